@@ -1,0 +1,43 @@
+#include "package/frame.h"
+
+#include <cstring>
+
+namespace package {
+
+bool accepts(Function function, ULONG argc) noexcept {
+  const FunctionEntry& entry = kFunctionTable[static_cast<unsigned>(function)];
+  return argc >= entry.min_args && argc <= entry.max_args;
+}
+
+std::string_view argument(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
+  if (index >= argc || argv[index].strptr == nullptr) return {};
+  const char* text = argv[index].strptr;
+  const void* nul = std::memchr(text, '\0', argv[index].strlength);
+  std::size_t length = nul != nullptr ? static_cast<const char*>(nul) - text : argv[index].strlength;
+  return {text, length};
+}
+
+Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
+  if (index >= argc) return {nullptr, 0};
+  return {argv[index].strptr, argv[index].strptr != nullptr ? argv[index].strlength : 0};
+}
+
+APIRET reply(PRXSTRING result, std::string_view text) noexcept {
+  std::size_t length = text.size();
+  char* buffer = result->strptr;
+  if (length >= kResultBufferSize) {
+    auto* larger = static_cast<char*>(RexxAllocateMemory(static_cast<ULONG>(length + 1)));
+    if (larger != nullptr) {
+      buffer = larger;
+    } else {
+      length = kResultBufferSize - 1;
+    }
+  }
+  if (length != 0) std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+  result->strptr = buffer;
+  result->strlength = length;
+  return kDone;
+}
+
+}  // namespace package

@@ -1,0 +1,53 @@
+// The call frame shared by every exported function: the argument count
+// test, reading arguments, and writing the result.
+#pragma once
+
+#include <string_view>
+
+#include "package/function_table.h"
+#include "package/rexx.h"
+
+#define TOLMABIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The handler form of every exported function.
+#define TOLMABIN_HANDLER(name) \
+  TOLMABIN_EXPORT APIRET APIENTRY name(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXSTRING result)
+
+namespace package {
+
+// What the interpreter turns into REXX error 40, "incorrect call to routine".
+inline constexpr APIRET kIncorrectCall = 40;
+inline constexpr APIRET kDone = 0;
+
+// Size of the result buffer the interpreter passes in: longer results are
+// given a buffer from RexxAllocateMemory.
+inline constexpr std::size_t kResultBufferSize = 256;
+
+// Whether `argc` is one of the counts `function` accepts.  Tested before
+// anything else; a refused call must leave the result untouched.
+bool accepts(Function function, ULONG argc) noexcept;
+
+// Argument `index` (0-based) as text: up to its first NUL, never beyond its
+// strlength.  Omitted arguments, inner ones that arrive without a string and
+// trailing ones the interpreter dropped from the count alike, read as empty.
+std::string_view argument(ULONG argc, const RXSTRING* argv, ULONG index) noexcept;
+
+// Whether argument `index` is present and not empty.
+inline bool present(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
+  return !argument(argc, argv, index).empty();
+}
+
+// Argument `index` with every byte, NUL bytes included: pointer and length
+// as the interpreter passed them.  The pointer is null for an omitted one.
+struct Bytes {
+  const char* data;
+  std::size_t size;
+};
+Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept;
+
+// Writes `text` and a NUL as the function's value and returns kDone.  In
+// place when it fits the interpreter's buffer; otherwise in a buffer from
+// RexxAllocateMemory, and cut to what fits in place if that fails.
+APIRET reply(PRXSTRING result, std::string_view text) noexcept;
+
+}  // namespace package

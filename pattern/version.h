@@ -1,0 +1,8 @@
+#pragma once
+
+namespace pattern {
+
+// The PCRE library's own version text, asked of the library at each call.
+const char* library_version() noexcept;
+
+}  // namespace pattern
