@@ -1,0 +1,171 @@
+/* PCREExec: arguments in their order of testing, positions, the stem. */
+call load_package
+nul = '00'x
+
+/* exec_row label, pattern argument, call arguments after the handle, result,
+ * stem afterwards.  The call arguments are REXX text, so that omitted ones
+ * and the argument count are exactly as written; S is the handle. */
+call exec_row 'overview',          '/(a+)b/i', "'xaab'",            '0',  '4 2 5 2 4'
+call exec_row 'start 3',           '/(a+)b/i', "'xaab', 3",         '0',  '4 3 5 3 4'
+call exec_row 'start 1 = none',    '/(a+)b/i', "'xaab', 1",         '0',  '4 2 5 2 4'
+call exec_row 'start +3',          '/(a+)b/i', "'xaab', '+3'",      '0',  '4 3 5 3 4'
+call exec_row 'start 003',         '/(a+)b/i', "'xaab', '003'",     '0',  '4 3 5 3 4'
+call exec_row 'start blanks 3',    '/(a+)b/i', "'xaab', '   3'",   '0',  '4 3 5 3 4'
+call exec_row 'start tab 3',       '/(a+)b/i', "'xaab', '09'x'3'", '0',  '4 3 5 3 4'
+call exec_row 'start 0',           '/a/', "'a', 0",                 '6',  'UNSET'
+call exec_row 'start -2',          '/a/', "'a', -2",                '6',  'UNSET'
+call exec_row 'start empty',       '/a/', "'a', ''",                '6',  'UNSET'
+call exec_row 'start blank',       '/a/', "'a', ' '",               '6',  'UNSET'
+call exec_row 'start 2.0',         '/a/', "'a', '2.0'",             '6',  'UNSET'
+call exec_row 'start 2x',          '/a/', "'a', '2x'",              '6',  'UNSET'
+call exec_row 'start 2 blank',     '/a/', "'a', '2 '",              '6',  'UNSET'
+call exec_row 'start sign only',   '/a/', "'a', '+'",               '6',  'UNSET'
+call exec_row 'start 0x10',        '/a/', "'a', '0x10'",            '6',  'UNSET'  /* base 10 only */
+call exec_row 'start huge',        '/a/', "'a', 99999999999999999999", '-1', 'UNSET' /* 2147483647 */
+call exec_row 'start past end+1',  '/$/', "'abc', 5",               '-1', 'UNSET'
+call exec_row 'start at end+1',    '/$/', "'abc', 4",               '0',  '2 4 4'
+call exec_row 'no cut at start',   '/^b/', "'ab', 2",               '-1', 'UNSET'
+call exec_row 'lookbehind sees',   '/(?<=a)b/', "'ab', 2",          '0',  '2 2 3'
+call exec_row 'A at 1',            '/b/', "'ab', 1, 'A'",           '-1', 'UNSET'
+call exec_row 'A at 2',            '/b/', "'ab', 2, 'A'",           '0',  '2 2 3'
+call exec_row 'empty match',       '/a*/', "'bbb'",                 '0',  '2 1 1'
+call exec_row 'g refuses empty',   '/a*/', "'bbb', 1, 'g'",         '-1', 'UNSET'
+call exec_row 'g finds longer',    '/a*/', "'baa', 1, 'g'",         '0',  '2 2 4'
+call exec_row 'b: not BOL',        '/^a/', "'abc', 1, 'b'",         '-1', 'UNSET'
+call exec_row 'e: not EOL',        '/c$/', "'abc', 1, 'e'",         '-1', 'UNSET'
+call exec_row 'gA',                '/a*/', "'ba', 1, 'gA'",         '-1', 'UNSET'
+call exec_row 'Ag',                '/a*/', "'ba', 2, 'Ag'",         '0',  '2 2 3'
+call exec_row 'gAg',               '/a*/', "'ba', 2, 'gAg'",        '0',  '2 2 3'
+call exec_row 'letter G',          '/a/', "'a', 1, 'G'",            '1',  'UNSET'
+call exec_row 'letter a',          '/a/', "'a', 1, 'a'",            '1',  'UNSET'
+call exec_row 'letter x',          '/a/', "'a', 1, 'x'",            '1',  'UNSET'
+call exec_row 'letter blank',      '/a/', "'a', 1, ' '",            '1',  'UNSET'
+call exec_row 'letter after good', '/a/', "'a', 1, 'gB'",           '1',  'UNSET'
+call exec_row 'empty letters',     '/^a/', "'abc', 1, ''",          '0',  '2 1 2'
+call exec_row 'start and letters omitted', '/a*/', "'bbb', , ",     '0',  '2 1 1'
+call exec_row 'inner start omitted', '/a*/', "'bbb', , 'g'",        '-1', 'UNSET'  /* start 1 */
+call exec_row 'bad start before bad letters', '/a/', "'a', 0, 'z'", '6',  'UNSET'
+call exec_row 'alternation groups', '/(a)|(b)/', "'b'",             '0',  '6 1 2 0 0 1 2'
+call exec_row 'trailing unset group', '/(a)(x)?/', "'a'",           '0',  '4 1 2 1 2'
+call exec_row 'no groups',         '/a/', "'ba'",                   '0',  '2 2 3'
+call exec_row 'NUL bytes count',   '/b/', "'a'nul'b'",              '0',  '2 3 4'
+call exec_row 'NUL matched',       '/\x00/', "'a'nul'b'",           '0',  '2 2 3'
+call exec_row 'empty subject',     '/^$/', "''",                    '0',  '2 1 1'
+call exec_row 'omitted subject',   '/^$/', ", 1",                   '-1', 'UNSET'
+call exec_row 'UTF-8 bytes',       '/(.)b/8', "'C3A4'x'b'",         '0',  '4 1 4 1 3'
+call exec_row 'bad UTF-8 is -1',   '/./8', "'FF'x",                 '-1', 'UNSET'
+
+/* No match leaves every element as it was; a shorter match leaves the
+ * higher elements of an earlier one in place. */
+call check 'compile groups', PCRECompile('G3', '/(a)(b)(c)/'), '0'
+call check 'compile plain', PCRECompile('P', '/z/'), '0'
+call check 'three groups', PCREExec('M', g3, 'abc'), '0'
+call check 'no match', PCREExec('M', p, 'abc'), '-1'
+call check_stem 'stem unchanged', 'M', '8 1 4 1 2 2 3 3 4'
+call check 'shorter match', PCREExec('M', p, 'z'), '0'
+call check 'higher kept', m.0 m.1 m.2 m.3 m.8, '2 1 2 1 4'
+
+/* Stem names: one trailing full stop, 250 characters, invalid names. */
+call check 'stem with full stop', PCREExec('DOT.', p, 'az'), '0'
+call check_stem 'stem with full stop set', 'DOT', '2 2 3'
+long = copies('L', 300)
+call check 'stem of 300', PCREExec(long, p, 'z'), '0'
+call check 'cut at 250', symbol(copies('L', 250)'.0') symbol(long'.0'), 'VAR LIT'
+drop m.
+call check 'invalid stem name', PCREExec('M X', p, 'z'), '100'
+call check 'invalid: nothing set', symbol('M.0'), 'LIT'
+call check 'stem name empty', PCREExec('', p, 'z'), '3'
+call check 'stem name omitted', PCREExec(, p, 'z'), '3'
+
+/* Handles that this process did not issue, or that name nothing: "5",
+ * before the stem name is looked at.  The handle of P is a valid base. */
+key = substr(p, 6, 8)
+study = substr(p, 15, 8)
+call check 'compile other', PCRECompile('OTHER', '/(other)/'), '0'
+other_study = substr(other, 15, 8)
+r = 0
+r = r + 1; h.r = translate(p, 'pcre', 'PCRE')          /* lower case */
+r = r + 1; h.r = p' '                                   /* blank behind */
+r = r + 1; h.r = 'PCRE['key'G:'study']'                 /* no hex digit */
+r = r + 1; h.r = 'PCRE['key':'study'Z]'
+r = r + 1; h.r = 'PCRE['key':'study':0]'                /* two colons */
+r = r + 1; h.r = 'PCRE[0]'
+r = r + 1; h.r = 'PCRE[]'
+r = r + 1; h.r = 'PCRE['
+r = r + 1; h.r = 'PCRE]'
+r = r + 1; h.r = 'PCRE[:]'
+r = r + 1; h.r = 'PCRE['key':'other_study']'           /* study of another pattern */
+r = r + 1; h.r = 'PCRE[7FFFFFFF:00000000]'              /* never issued */
+r = r + 1; h.r = 'PCRE[FFFFFFFFFFFF:0]'                 /* clamps to 7FFFFFFF */
+r = r + 1; h.r = 'PCRE[-1]'
+r = r + 1; h.r = 'PCRE[ :0]'                            /* blank without digits */
+r = r + 1; h.r = 'PCRE[0x]'
+r = r + 1; h.r = 'PCRE['copies('0', 200)'1]'            /* longer than any handle */
+r = r + 1; h.r = ''
+r = r + 1; h.r = nul || p                               /* ends at its NUL: empty */
+do i = 1 to r
+  call check 'forged' h.i, PCREExec('', h.i, 'z'), '5'
+end
+call check 'omitted handle', PCREExec('M', , 'z'), '5'
+
+/* Handles this process issued, read by the same rules.
+ * handle text, result, stem */
+r = 0
+r = r + 1; h.r = p;                           want.r = '2 1 2'
+r = r + 1; h.r = 'PCRE['key']';               want.r = '2 1 2'   /* no colon: no study data */
+r = r + 1; h.r = 'PCRE['key':]';              want.r = '2 1 2'   /* empty study part: 0 */
+r = r + 1; h.r = 'PCRE['key':00000000]';      want.r = '2 1 2'
+r = r + 1; h.r = 'PCRE['d2x(x2d(key))']';      want.r = '2 1 2'   /* hex without leading zeros */
+r = r + 1; h.r = 'PCRE[0x'key':0X'study']';   want.r = '2 1 2'
+r = r + 1; h.r = 'PCRE[ +'key':'study']';     want.r = '2 1 2'   /* white space and sign */
+r = r + 1; h.r = 'PCRE['translate(key, 'abcdef', 'ABCDEF')':'study']'; want.r = '2 1 2'
+do i = 1 to r
+  drop m.
+  if check('issued' h.i, PCREExec('M', h.i, 'z'), '0') then call check_stem 'issued' h.i, 'M', want.i
+end
+
+/* Matching with and without study data and JIT code gives the same answer.
+ * pattern argument, subject */
+r = 0
+r = r + 1; arg.r = '/(a+|b)*c/';         subj.r = 'xaabac'
+r = r + 1; arg.r = '/\bfoo\b/i';         subj.r = 'a FOO b'
+r = r + 1; arg.r = '/(\d+)-(\d+)/';      subj.r = 'tel 12-345'
+r = r + 1; arg.r = '/^(?:(x)|(y))+$/';   subj.r = 'xyyx'
+r = r + 1; arg.r = '/(?<n>b)\k<n>/';     subj.r = 'abba'
+r = r + 1; arg.r = '/[^\W\d]+/';         subj.r = '12ab3'
+r = r + 1; arg.r = '/(a)?b/';            subj.r = 'cb'
+r = r + 1; arg.r = '/.(?=c)/s';          subj.r = 'ab'nul'c'
+r = r + 1; arg.r = '/\p{L}+/8';          subj.r = '1C3A4C3B6'x
+r = r + 1; arg.r = '/x*/';               subj.r = 'yyy'
+do i = 1 to r
+  if \check('compile' arg.i, PCRECompile('RE', arg.i), '0') then iterate
+  plain = 'PCRE['substr(re, 6, 8)':00000000]'
+  do start = 1 to length(subj.i) + 1
+    drop m. n.
+    a = PCREExec('M', re, subj.i, start)
+    b = PCREExec('N', plain, subj.i, start)
+    call check arg.i 'at' start 'studied vs plain', a, b
+    if a = 0 then call check arg.i 'at' start 'positions', stem_text('M'), stem_text('N')
+  end
+end
+
+/* Argument counts */
+call raises 'two arguments', "PCREExec('M', p)", 40
+call raises 'six arguments', "PCREExec('M', p, 'z', 1, '', 'x')", 40
+call raises 'trailing omitted', "PCREExec('M', p, )", 40
+exit done()
+
+exec_row:
+  parse arg row_label, row_pattern, row_args, row_rc, row_stem
+  if \check(row_label 'compiles', PCRECompile('S', row_pattern), '0') then return
+  drop m.
+  call check row_label, harness_try("PCREExec('M', s," row_args")"), 'no error, value' row_rc
+  call check_stem row_label 'stem', 'M', row_stem
+  return
+
+stem_text:
+  stem_text_out = value(arg(1)'.0')
+  do stem_text_i = 1 to value(arg(1)'.0')
+    stem_text_out = stem_text_out value(arg(1)'.'stem_text_i)
+  end
+  return stem_text_out
