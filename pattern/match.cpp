@@ -17,9 +17,10 @@ namespace {
 // The JIT's stack starts small and grows on demand up to kJitStackMax:
 // pcre_jit_stack_alloc reserves the whole range and commits pages only as
 // a match reaches them, so an idle thread costs kJitStackStart.  /(a|b)*/
-// over 200,000 characters needs about 6 MiB.
+// over 200,000 characters needs between 4 and 8 MiB; past kJitStackMax a
+// match fails with PCRE_ERROR_JIT_STACKLIMIT, which PCREExec reports as -1.
 constexpr int kJitStackStart = 32 * 1024;
-constexpr int kJitStackMax = 64 * 1024 * 1024;
+constexpr int kJitStackMax = 16 * 1024 * 1024;
 
 // The interpreter recurses on the machine stack, one frame of its match()
 // per recursion (a pattern may recurse several times per subject byte).
