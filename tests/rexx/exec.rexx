@@ -65,6 +65,14 @@ call check_stem 'stem unchanged', 'M', '8 1 4 1 2 2 3 3 4'
 call check 'shorter match', PCREExec('M', p, 'z'), '0'
 call check 'higher kept', m.0 m.1 m.2 m.3 m.8, '2 1 2 1 4'
 
+/* More groups than the vector reports: 600 groups, all taking part.  The
+ * first 512 pairs come back and stem.0 says so. */
+call check 'compile 600 groups', PCRECompile('MANY', '/'copies('(a)', 600)'/'), '0'
+call check '600 groups match', PCREExec('MANY', many, copies('a', 600)), '0'
+call check '600 groups: count', many.0, 1024
+call check '600 groups: last pair given', many.1023 many.1024, '511 512'
+call check '600 groups: whole match', many.1 many.2, '1 601'
+
 /* Stem names: one trailing full stop, 250 characters, invalid names. */
 call check 'stem with full stop', PCREExec('DOT.', p, 'az'), '0'
 call check_stem 'stem with full stop set', 'DOT', '2 2 3'
