@@ -3,8 +3,10 @@
  * peak resident size after N calls with that after one.
  *   regina memory.rexx init N LOCALE
  *   regina memory.rexx compile N
- * Prints what the last call gave, and for compile whether the first and
- * the last handle both still match. */
+ * Prints what the last call gave (for compile: whether the first and the
+ * last handle both still match), then the process's peak resident size in
+ * KiB as the kernel reports it, read here because a parent cannot learn
+ * it: a child started by vfork inherits the parent's peak. */
 parse arg job n locale
 call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'
 call PCRELoad
@@ -25,4 +27,12 @@ select
   otherwise
     say 'usage: memory.rexx init N LOCALE | compile N'
     exit 2
+end
+status = '/proc/self/status'
+/* LINES() takes a file of /proc for empty: read until the stream stops. */
+line = linein(status)
+do while stream(status, 'S') = 'READY'
+  parse var line key value .
+  if key = 'VmHWM:' then say 'peak' value
+  line = linein(status)
 end
