@@ -19,6 +19,11 @@ enum class Function : unsigned {
   kPortAuthor,
   kCompile,
   kExec,
+  kExecAll,
+  kSubst,
+  kSplit,
+  kQuote,
+  kNames,
 };
 
 struct FunctionEntry {
@@ -31,6 +36,9 @@ inline constexpr FunctionEntry kFunctionTable[] = {
     {"PCRELoad", 0, 0},      {"PCREDrop", 0, 0},       {"PCREInit", 0, 1},
     {"PCREVersion", 0, 0},   {"PCRERxVersion", 0, 0},  {"PCREAuthor", 0, 0},
     {"PCREPortAuthor", 0, 0}, {"PCRECompile", 2, 2},   {"PCREExec", 3, 5},
+    // Extensions beyond the nine.
+    {"PCREExecAll", 3, 6},   {"PCRESubst", 4, 7},      {"PCRESplit", 3, 6},
+    {"PCREQuote", 1, 1},     {"PCRENames", 2, 2},
 };
 
 inline constexpr std::size_t kFunctionCount = sizeof kFunctionTable / sizeof kFunctionTable[0];

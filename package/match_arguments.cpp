@@ -29,4 +29,14 @@ std::string_view read_match_arguments(ULONG argc, const RXSTRING* argv, const Ma
   return {};
 }
 
+std::string_view read_limit(ULONG argc, const RXSTRING* argv, ULONG index, unsigned long& limit) noexcept {
+  limit = 0;
+  std::string_view text = argument(argc, argv, index);
+  if (text.empty()) return {};
+  int offset = 0;
+  if (!pattern::parse_start(text, offset)) return "7";
+  limit = static_cast<unsigned long>(offset) + 1;
+  return {};
+}
+
 }  // namespace package

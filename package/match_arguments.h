@@ -35,4 +35,9 @@ std::string_view read_match_arguments(ULONG argc, const RXSTRING* argv, const Ma
                                       MatchArguments& out, std::string_view extra_letters = {},
                                       bool* extra_seen = nullptr) noexcept;
 
+// The limit of the functions that find every match: absent or empty means
+// none (0); otherwise a whole number of at least 1, read as the start is.
+// "7" when refused, else empty.
+std::string_view read_limit(ULONG argc, const RXSTRING* argv, ULONG index, unsigned long& limit) noexcept;
+
 }  // namespace package

@@ -1,0 +1,83 @@
+// PCRESplit: the pieces of a subject between its matches.
+#include <algorithm>
+#include <vector>
+
+#include "package/frame.h"
+#include "package/match_arguments.h"
+#include "package/variables.h"
+#include "pattern/iterate.h"
+
+namespace {
+
+using package::MatchArguments;
+
+constexpr package::MatchLayout kSplitLayout{0, 1, 2, 3, 4, true};
+constexpr ULONG kLimitArgument = 5;
+
+// Begin and end offset of each piece.
+using Pieces = std::vector<std::size_t>;
+
+// Cuts the subject at up to limit - 1 matches (limit 0: all); false on a
+// library error.  Throws std::bad_alloc.
+bool cut(const MatchArguments& args, unsigned long limit, Pieces& pieces, std::size_t& length) {
+  int ovector[pattern::kOffsetVectorSize];
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, args.subject, args.subject_length,
+                                                       args.start_offset, args.options, ovector,
+                                                       pattern::kOffsetVectorSize);
+  length = cursor.length;
+  std::size_t piece_from = 0;
+  int pairs = 0;
+  while (limit == 0 || pieces.size() / 2 + 1 < limit) {
+    pattern::Step step = pattern::next_match(cursor, pairs);
+    if (step == pattern::Step::kError) return false;
+    if (step == pattern::Step::kEnd) break;
+    // A match that begins inside the previous one (\K in a lookbehind)
+    // leaves an empty piece.
+    std::size_t begin = std::max(piece_from, static_cast<std::size_t>(ovector[0]));
+    pieces.push_back(piece_from);
+    pieces.push_back(begin);
+    piece_from = std::max(piece_from, static_cast<std::size_t>(ovector[1]));
+  }
+  pieces.push_back(piece_from);
+  pieces.push_back(length);
+  return true;
+}
+
+std::string_view split(const MatchArguments& args, unsigned long limit) {
+  Pieces pieces;
+  std::size_t length = 0;
+  if (!cut(args, limit, pieces, length)) return "-2";
+  const char* subject = args.subject != nullptr ? args.subject : "";
+  unsigned long count = pieces.size() / 2;
+  if (!package::set_stem_number(args.name, 0, count)) return "100";
+  for (unsigned long i = 1; i <= count; ++i) {
+    std::size_t from = pieces[2 * i - 2];
+    std::string_view piece(subject + from, pieces[2 * i - 1] - from);
+    if (!package::set_stem_element(args.name, i, piece)) return "100";
+  }
+  return "0";
+}
+
+}  // namespace
+
+// rc = PCRESplit(stem, handle, subject [, start [, options [, limit]]])
+//   "0": stem.0 = p and stem.1 .. stem.p the pieces between the matches
+//   found from start on (the text before start is part of the first piece;
+//   empty pieces at either end kept; groups left out); at most limit
+//   pieces, the last one holding the rest; no match gives one piece.
+//   "-2": library error or no memory, nothing set.  "6", "1", "5", "3" as
+//   PCREExec, then "7" bad limit; "100" invalid name.
+TOLMABIN_HANDLER(PCRESplit) {
+  using namespace package;
+  if (!accepts(Function::kSplit, argc)) return kIncorrectCall;
+  MatchArguments args;
+  unsigned long limit = 0;
+  std::string_view refusal = read_match_arguments(argc, argv, kSplitLayout, args);
+  if (refusal.empty()) refusal = read_limit(argc, argv, kLimitArgument, limit);
+  if (!refusal.empty()) return reply(result, refusal);
+  try {
+    return reply(result, split(args, limit));
+  } catch (...) {
+    return reply(result, "-2");
+  }
+}

@@ -1,0 +1,192 @@
+/* PCREExecAll (extension): every match, empty ones, limits, refusals. */
+call load_package
+nul = '00'x
+cr = '0d'x
+lf = '0a'x
+ae = 'C3A4'x  /* a-umlaut in UTF-8: one character, two bytes */
+
+/* all_row label, pattern argument, call arguments after the handle, result,
+ * stem afterwards as all_text shows it: stem.0, then for each match a bar
+ * and stem.i.0 with the positions; UNSET when stem.0 was not set.  S is the
+ * handle.  The stem is dropped before each call. */
+call all_row 'empty matches /a*/',    '/a*/', "'baaac'",  '0', '4 | 2 1 1 | 2 2 5 | 2 5 5 | 2 6 6'
+call all_row 'empty pattern',         '//',   "'baaac'",  '0', '6 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5 | 2 6 6'
+call all_row 'empty pattern, UTF-8',  '//8',  "'a'ae'b'", '0', '4 | 2 1 1 | 2 2 2 | 2 4 4 | 2 5 5'  /* never inside the character */
+call all_row 'empty pattern, bytes',  '//',   "'a'ae'b'", '0', '5 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5'
+call all_row '/a*/ after a two-byte character', '/a*/8', "ae'aa'", '0', '3 | 2 1 1 | 2 3 5 | 2 5 5'
+call all_row 'x* over UTF-8 text',    '/x*/8', "ae||ae",  '0', '3 | 2 1 1 | 2 3 3 | 2 5 5'
+call all_row 'non-empty at an empty one', '/a|/', "'ab'", '0', '3 | 2 1 2 | 2 2 2 | 2 3 3'
+call all_row 'retry anchored at the empty one', '/\G|b/', "'xb'", '0', '4 | 2 1 1 | 2 2 2 | 2 2 3 | 2 3 3'  /* \G holds where each attempt begins */
+call all_row 'retry finds a longer one', '/(?=b)|b/', "'ab'", '0', '2 | 2 2 2 | 2 2 3'  /* anchored, not empty */
+call all_row 'groups, pairs per match', '/(a)|(b)/', "'ab'", '0', '2 | 4 1 2 1 2 | 6 2 3 0 0 2 3'
+call all_row 'trailing unset group',  '/(a)(x)?/', "'aa'", '0', '2 | 4 1 2 1 2 | 4 2 3 2 3'
+call all_row 'no match',              '/z/',  "'abc'",    '-1', '0'
+call all_row 'empty subject, //',     '//',   "''",       '0', '1 | 2 1 1'
+call all_row 'empty subject, /a/',    '/a/',  "''",       '-1', '0'
+call all_row 'omitted subject is empty', '//', ", 1",     '0', '1 | 2 1 1'
+call all_row 'NUL bytes count',       '/b/',  "'a'nul'b'nul'b'", '0', '2 | 2 3 4 | 2 5 6'
+call all_row 'NUL matched',           '/\x00/', "nul'a'nul", '0', '2 | 2 1 2 | 2 3 4'
+call all_row 'start 3',               '/a/',  "'aaaa', 3", '0', '2 | 2 3 4 | 2 4 5'
+call all_row 'start at end + 1',      '/$/',  "'abc', 4",  '0', '1 | 2 4 4'
+call all_row 'start past end + 1',    '/$/',  "'abc', 5",  '-1', '0'
+call all_row 'start huge',            '//',   "'abc', 99999999999999999999", '-1', '0'
+call all_row 'start blanks, sign',    '/a/',  "'aaa', ' +3'", '0', '1 | 2 3 4'
+call all_row 'lookbehind before start', '/(?<=a)b/', "'abab', 2", '0', '2 | 2 2 3 | 2 4 5'
+call all_row '^ at position 1 only',  '/^a/', "'aaa'",     '0', '1 | 2 1 2'
+call all_row '^ not at start 2',      '/^a/', "'aaa', 2",  '-1', '0'
+call all_row '^ in multiline mode',   '/^/m', "'a'lf'b'lf", '0', '2 | 2 1 1 | 2 3 3'
+call all_row 'A: contiguous matches', '/a/',  "'aaba', , 'A'", '0', '2 | 2 1 2 | 2 2 3'
+call all_row 'A at start 3',          '/a/',  "'aaba', 3, 'A'", '-1', '0'
+call all_row 'A and empty matches',   '/a*/', "'aab', , 'A'", '0', '3 | 2 1 3 | 2 3 3 | 2 4 4'
+call all_row 'g: no empty matches',   '/a*/', "'baaac', , 'g'", '0', '1 | 2 2 5'
+call all_row 'b: not BOL',            '/^a/', "'ab', , 'b'", '-1', '0'
+call all_row 'e: not EOL',            '/a$/', "'a', , 'e'", '-1', '0'
+call all_row 'letters of every attempt', '/^a|b$/m', "'ab'lf'ab', , 'be'", '0', '2 | 2 2 3 | 2 4 5'
+call all_row 'limit 2',               '/a/',  "'aaaa', , , 2", '0', '2 | 2 1 2 | 2 2 3'
+call all_row 'limit 1',               '/a/',  "'aaaa', , , 1", '0', '1 | 2 1 2'
+call all_row 'limit above count',     '/a/',  "'aaaa', , , 10", '0', '4 | 2 1 2 | 2 2 3 | 2 3 4 | 2 4 5'
+call all_row 'limit empty: all',      '/a/',  "'aa', , , ''", '0', '2 | 2 1 2 | 2 2 3'
+call all_row 'limit with blanks, sign', '/a/', "'aaaa', , , ' +2'", '0', '2 | 2 1 2 | 2 2 3'
+call all_row 'limit huge',            '/a/',  "'aa', , , 99999999999999999999", '0', '2 | 2 1 2 | 2 2 3'
+call all_row 'limit counts empty ones', '/a*/', "'baaac', , , 3", '0', '3 | 2 1 1 | 2 2 5 | 2 5 5'
+call all_row 'c: count only',         '/a*/', "'baaac', , 'c'", '0', '4 | - | - | - | -'
+call all_row 'c with g',              '/a*/', "'baaac', , 'gc'", '0', '1 | -'
+call all_row 'c with limit',          '/a/',  "'aaaa', , 'c', 3", '0', '3 | - | - | -'
+call all_row 'c and no match',        '/z/',  "'aaaa', , 'c'", '-1', '0'
+call all_row 'c repeated',            '/a/',  "'aa', , 'cc'", '0', '2 | - | -'
+call all_row 'CRLF newline: \r\n whole', '/(*CRLF)/', "'a'cr||lf'b'", '0', '4 | 2 1 1 | 2 2 2 | 2 4 4 | 2 5 5'
+call all_row 'LF newline: \r and \n apart', '//', "'a'cr||lf'b'", '0', '5 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5'
+call all_row 'ANYCRLF: $ before \r\n', '/(*ANYCRLF)$/m', "'a'cr||lf'b'", '0', '2 | 2 2 2 | 2 5 5'
+call all_row '\K in a lookbehind',    '/(?<=\Ka)/', "'aa'", '0', '2 | 2 1 2 | 2 2 3'  /* each found again and passed over */
+call all_row '\K: a match inside the last', '/(?<=\K.)./', "'abc'", '0', '2 | 2 1 3 | 2 2 4'
+call all_row '\K in a lookahead',     '/a(?=b\K)/', "'ab'", '-2', 'UNSET'  /* ends before it begins */
+call all_row 'bad UTF-8',             '/./8', "'FF'x",    '-2', 'UNSET'
+call all_row 'bad UTF-8 behind a match', '/a/8', "'a'||'FF'x", '-2', 'UNSET'
+call all_row 'start inside a character', '/./8', "ae, 2", '-2', 'UNSET'
+
+/* Refusals, and their order: start, letters, handle, stem name, limit. */
+call all_row 'start 0',               '/a/',  "'a', 0",      '6', 'UNSET'
+call all_row 'start empty',           '/a/',  "'a', ''",     '6', 'UNSET'
+call all_row 'start 2x',              '/a/',  "'a', '2x'",   '6', 'UNSET'
+call all_row 'letter C',              '/a/',  "'a', , 'C'",  '1', 'UNSET'  /* c only in lower case */
+call all_row 'letter x',              '/a/',  "'a', , 'cx'", '1', 'UNSET'
+call all_row 'limit 0',               '/a/',  "'a', , , 0",  '7', 'UNSET'
+call all_row 'limit -1',              '/a/',  "'a', , , -1", '7', 'UNSET'
+call all_row 'limit 1.5',             '/a/',  "'a', , , 1.5", '7', 'UNSET'
+call all_row 'limit blank',           '/a/',  "'a', , , ' '", '7', 'UNSET'
+call all_row 'limit 2 blank',         '/a/',  "'a', , , '2 '", '7', 'UNSET'
+call all_row 'limit x',               '/a/',  "'a', , , 'x'", '7', 'UNSET'
+call all_row 'bad start before bad letter', '/a/', "'a', 0, 'x', 0", '6', 'UNSET'
+call all_row 'bad letter before bad limit', '/a/', "'a', , 'x', 0", '1', 'UNSET'
+call check 'compile P', PCRECompile('P', '/a/'), '0'
+call check 'bad handle before no stem', PCREExecAll('', 'PCRE[0]', 'a', , , 0), '5'
+call check 'no stem before bad limit', PCREExecAll('', p, 'a', , , 0), '3'
+call check 'omitted stem', PCREExecAll(, p, 'a'), '3'
+call check 'omitted handle', PCREExecAll('M', , 'a'), '5'
+
+/* What a call leaves alone: "-1" sets stem.0 to 0 and nothing else, "-2"
+ * and refusals set nothing, fewer matches leave higher elements. */
+m.0 = 'old'; m.1.0 = 'keep'; m.1.1 = 'keep'
+call check 'no match', PCREExecAll('M', p, 'zzz'), '-1'
+call check 'no match: only stem.0', m.0 m.1.0 m.1.1, '0 keep keep'
+m.0 = 'old'
+call check 'refused limit', PCREExecAll('M', p, 'a', , , 'x'), '7'
+call check 'refused: stem.0 kept', m.0, 'old'
+call check 'three matches', PCREExecAll('M', p, 'aaa'), '0'
+call check 'one match', PCREExecAll('M', p, 'a'), '0'
+call check 'higher matches kept', m.0 m.1.1 m.3.1, '1 1 3'
+drop m.
+call check 'count', PCREExecAll('M', p, 'aaa', , 'c'), '0'
+call check 'count sets stem.0 alone', m.0 symbol('M.1.0'), '3 LIT'
+
+/* A library error part-way: the first match is found, the second attempt
+ * runs out of recursion without study data (with it the JIT succeeds). */
+call check 'compile deep', PCRECompile('DEEP', '/(?:a|b)+c/'), '0'
+plain = 'PCRE['substr(deep, 6, 8)':00000000]'
+subject = 'ac'copies('a', 300000)'c'
+m.0 = 'old'
+call check 'recursion limit part-way', PCREExecAll('M', plain, subject), '-2'
+call check 'recursion limit: nothing set', m.0 symbol('M.1.0'), 'old LIT'
+call check 'with JIT', PCREExecAll('M', deep, subject), '0'
+call check 'with JIT: both', m.0 m.1.1 m.1.2 m.2.1 m.2.2, '2 1 3 3 300004'
+
+/* Stem names: one trailing full stop, the 250-character cut, invalid names. */
+call check 'stem with full stop', PCREExecAll('DOT.', p, 'ba'), '0'
+call check 'stem with full stop set', dot.0 dot.1.0 dot.1.1 dot.1.2, '1 2 2 3'
+long = copies('L', 300)
+call check 'stem of 300', PCREExecAll(long, p, 'a'), '0'
+call check 'cut at 250', symbol(copies('L', 250)'.1.1') symbol(long'.1.1'), 'VAR LIT'
+call check 'invalid stem name', PCREExecAll('M X', p, 'a'), '100'
+call check 'invalid stem name, no match', PCREExecAll('M X', p, 'z'), '100'
+
+/* More groups than the vector reports: 1024 values per match, as PCREExec. */
+call check 'compile 600 groups', PCRECompile('WIDE', '/'copies('(a)', 600)'/'), '0'
+call check 'wide', PCREExecAll('M', wide, copies('a', 1200)), '0'
+call check 'wide: like PCREExec', m.0 m.1.0 m.2.0 m.2.1 m.2.2 m.2.1024, '2 1024 1024 601 1201 1112'
+
+/* Without empty matches the matches are those of PCREExec called again at
+ * the end of the last one.  pattern argument, subject */
+r = 0
+r = r + 1; arg.r = '/\d+/';             subj.r = 'a1b22c333'
+r = r + 1; arg.r = '/(\w)(\w)?/';       subj.r = 'abc de f'
+r = r + 1; arg.r = '/[aeiou]+|(x)/';    subj.r = 'xbeautifulx'
+r = r + 1; arg.r = '/(?<=(.))b/';       subj.r = 'abbcb'
+r = r + 1; arg.r = '/\b\w/';            subj.r = 'one two  three'
+r = r + 1; arg.r = '/./s8';             subj.r = 'a'ae'b'lf
+do i = 1 to r
+  if \check('compile' arg.i, PCRECompile('RE', arg.i), '0') then iterate
+  drop m.
+  call check arg.i 'all', PCREExecAll('M', re, subj.i), '0'
+  start = 1
+  do k = 1 while PCREExec('N', re, subj.i, start) = 0
+    got = m.k.0
+    expected = n.0
+    do j = 1 to n.0
+      got = got m.k.j
+      expected = expected n.j
+    end
+    call check arg.i 'match' k, got, expected
+    start = n.2
+  end
+  call check arg.i 'count', m.0, k - 1
+end
+
+/* Long results: a million matches, counted and stored. */
+million = copies('a', 1000000)
+call check 'a million counted', PCREExecAll('M', p, million, , 'c'), '0'
+call check 'a million: stem.0', m.0, 1000000
+drop m.
+call check 'a million stored', PCREExecAll('M', p, million), '0'
+call check 'a million: last', m.0 m.1000000.0 m.1000000.1 m.1000000.2, '1000000 2 1000000 1000001'
+
+/* Argument counts */
+call raises 'two arguments', "PCREExecAll('M', p)", 40
+call raises 'seven arguments', "PCREExecAll('M', p, 'a', 1, '', 1, 'x')", 40
+exit done()
+
+all_row:
+  parse arg row_label, row_pattern, row_args, row_rc, row_stem
+  if \check(row_label 'compiles', PCRECompile('S', row_pattern), '0') then return
+  drop m.
+  call check row_label, harness_try("PCREExecAll('M', s," row_args")"), 'no error, value' row_rc
+  call check row_label 'stem', all_text('M'), row_stem
+  return
+
+/* stem.0, then " |" and stem.i.0 with stem.i.1 .. for each match ("-" when
+ * stem.i.0 is unset); a match beyond stem.0 that is set shows as "+". */
+all_text:
+  all_stem = arg(1)
+  if symbol(all_stem'.0') <> 'VAR' then return 'UNSET'
+  all_out = value(all_stem'.0')
+  do all_i = 1 to all_out
+    if symbol(all_stem'.'all_i'.0') <> 'VAR' then do
+      all_out = all_out '| -'
+      iterate
+    end
+    all_out = all_out '|' value(all_stem'.'all_i'.0')
+    do all_j = 1 to value(all_stem'.'all_i'.0')
+      all_out = all_out value(all_stem'.'all_i'.'all_j)
+    end
+  end
+  if symbol(all_stem'.'all_i'.0') == 'VAR' then all_out = all_out '+'
+  return all_out

@@ -1,0 +1,114 @@
+/* PCREQuote (extension): quoted texts, and every byte round-tripped
+ * through PCRECompile in plain and extended mode. */
+call load_package
+nul = '00'x
+tab = '09'x
+lf = '0a'x
+ae = 'C3A4'x  /* a-umlaut in UTF-8 */
+
+/* Quoted texts.  text, quoted */
+r = 0
+r = r + 1; text.r = 'abc';            want.r = 'abc'
+r = r + 1; text.r = '';               want.r = ''
+r = r + 1; text.r = 'AZaz09';         want.r = 'AZaz09'
+r = r + 1; text.r = 'a.b*c';          want.r = 'a\.b\*c'
+r = r + 1; text.r = '!"#$%&''()*+,-./'; want.r = '\!\"\#\$\%\&\''\(\)\*\+\,\-\.\/'
+r = r + 1; text.r = ':;<=>?@';        want.r = '\:\;\<\=\>\?\@'
+r = r + 1; text.r = '[\]^_`';         want.r = '\[\\\]\^\_\`'
+r = r + 1; text.r = '{|}~';           want.r = '\{\|\}\~'
+r = r + 1; text.r = 'a b';            want.r = 'a\ b'
+r = r + 1; text.r = '090A0B0C0D'x;    want.r = '\'tab'\'lf'\'||'0B'x'\'||'0C'x'\'||'0D'x
+r = r + 1; text.r = nul;              want.r = '\x00'
+r = r + 1; text.r = nul'12';          want.r = '\x0012'      /* \x reads two digits */
+r = r + 1; text.r = 'a'nul||nul'b';   want.r = 'a\x00\x00b'
+r = r + 1; text.r = '01087F'x;        want.r = '01087F'x     /* other control characters */
+r = r + 1; text.r = '80E4FF'x;        want.r = '80E4FF'x     /* bytes above 127 */
+r = r + 1; text.r = ae'.';            want.r = ae'\.'
+r = r + 1; text.r = '\E';             want.r = '\\E'        /* no \Q...\E needed */
+do i = 1 to r
+  call check 'quote' c2x(text.i), PCREQuote(text.i), want.i
+end
+
+/* Every byte from 1 to 255 alone, behind a letter and before a digit (an
+ * escape must not swallow it), in plain and extended mode.  Each must
+ * compile and match exactly itself. */
+do b = 1 to 255
+  c = d2c(b)
+  do flags = 1 to 2
+    mode = word('plain x', flags)
+    letters = left('x', flags - 1)
+    call round_trip 'byte' d2x(b, 2) mode, c, letters
+    call round_trip 'byte' d2x(b, 2) mode 'between', 'a'c'1', letters
+  end
+end
+
+/* Whole strings: all 256 bytes in one, NUL bytes among others, and text
+ * that quoting must keep apart from what follows.  text, compile letters */
+r = 0
+r = r + 1; text.r = xrange('00'x, 'FF'x); opt.r = 'x'
+r = r + 1; text.r = xrange('00'x, 'FF'x); opt.r = ''
+r = r + 1; text.r = xrange('00'x, 'FF'x); opt.r = 'ims'
+r = r + 1; text.r = nul'a'nul'1'nul;      opt.r = 'x'
+r = r + 1; text.r = nul||nul||nul;        opt.r = ''
+r = r + 1; text.r = 'a # comment'lf'b';   opt.r = 'x'
+r = r + 1; text.r = '(?x) [a]';           opt.r = ''
+r = r + 1; text.r = '\Q(\E)';             opt.r = 'x'
+r = r + 1; text.r = '$1 ${x} \1';         opt.r = 'x'
+r = r + 1; text.r = 'ein '||ae||'pfel?';  opt.r = 'x8'
+r = r + 1; text.r = ae'#'ae' 'ae;         opt.r = 'xi8'
+do i = 1 to r
+  call round_trip 'string' i, text.i, opt.i
+end
+
+/* Under a locale's tables (E4 is a letter there) and caselessly. */
+call check 'locale', PCREInit('de_DE.ISO-8859-1'), 'de_DE.ISO-8859-1'
+do b = 128 to 255
+  call round_trip 'locale byte' d2x(b, 2), d2c(b), 'xi'
+end
+call round_trip 'locale all bytes', xrange('00'x, 'FF'x), 'xi'
+call PCREInit
+
+/* The quoted text is literal inside a larger pattern too. */
+call check 'in a pattern', PCRECompile('RE', '/^'PCREQuote('a+b')'$/x'), '0'
+call check 'in a pattern: literal', PCREExec('M', re, 'a+b'), '0'
+call check 'in a pattern: not the meaning', PCREExec('M', re, 'aab'), '-1'
+
+/* Results longer than 255 characters come back whole. */
+call check 'long', PCREQuote(copies('.', 300)), copies('\.', 300)
+call check 'long NULs', length(PCREQuote(copies(nul, 100000))), 400000
+call check 'long plain', PCREQuote(copies('a', 70000)), copies('a', 70000)
+
+/* Argument counts */
+call raises 'no argument', "PCREQuote()", 40
+call raises 'two arguments', "PCREQuote('a', 'b')", 40
+
+/* The five are registered by PCRELoad and deregistered by PCREDrop. */
+names = 'PCREExecAll PCRESubst PCRESplit PCREQuote PCRENames'
+registered = ''
+do i = 1 to words(names)
+  registered = registered RxFuncQuery(word(names, i))
+end
+call check 'registered', registered, ' 0 0 0 0 0'
+call check 'drop', PCREDrop(), '0'
+registered = ''
+do i = 1 to words(names)
+  registered = registered RxFuncQuery(word(names, i))
+end
+call check 'deregistered', registered, ' 1 1 1 1 1'
+call load_package
+call check 'registered again', PCREQuote('.'), '\.'
+exit done()
+
+/* round_trip label, text, compile letters: '/'PCREQuote(text)'/'letters
+ * compiles and matches the whole text from position 1. */
+round_trip:
+  parse arg trip_label, trip_text, trip_letters
+  trip_rc = PCRECompile('TRIP', '/'PCREQuote(trip_text)'/'trip_letters)
+  if \check(trip_label 'compiles', trip_rc, '0') then do
+    say '   message: 'trip
+    return
+  end
+  drop trip_m.
+  call check trip_label 'matches', PCREExec('TRIP_M', trip, trip_text), '0'
+  call check trip_label 'whole', trip_m.1 trip_m.2, 1 length(trip_text) + 1
+  return
