@@ -14,8 +14,9 @@
 
 namespace pattern {
 
-// Where an iteration stands.  Made by start_matches, advanced by next_match;
-// the fields are the iteration's own state, read by nobody else.
+// Where an iteration stands.  Made by start_matches, advanced by next_match,
+// which alone writes it; callers read subject and length from it (an
+// omitted subject is the empty one there).
 struct MatchCursor {
   Target target;
   const char* subject = nullptr;
