@@ -28,8 +28,9 @@ struct MatchLayout {
 };
 
 // The result of the first failed test ("6", "1", "5", "3"), or empty when
-// every argument is acceptable.  An omitted start or options argument, or an
-// empty one, means the default.  `extra_letters` are accepted in the options
+// every argument is acceptable.  An omitted start (not given, or arriving
+// without a string) means 1, while an empty one is refused with "6"; omitted
+// or empty options mean none.  `extra_letters` are accepted in the options
 // besides A b e g; `extra_seen` tells whether any of them was given.
 std::string_view read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout,
                                       MatchArguments& out, std::string_view extra_letters = {},
