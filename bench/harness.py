@@ -49,14 +49,14 @@ class Failure(Exception):
 
 # ---------------------------------------------------------------- running
 
-def run(argv, env=None, stdout=subprocess.PIPE):
+def run(argv, env=None):
     """Runs argv to the end; returns (wall seconds, stdout text).  Any exit
     status but 0 is a failure: a benchmark of a crashed program is none."""
     full_env = dict(os.environ, LC_ALL="C")
     full_env.pop("LANG", None)
     full_env.update(env or {})
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, env=full_env, stdout=stdout, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(argv, env=full_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out, err = proc.communicate()
     wall = time.perf_counter() - start
     if proc.returncode != 0:
@@ -111,10 +111,11 @@ class Paths:
         return os.path.join(HERE, "peers", name)
 
 
-def generate(path, argv):
-    """Writes argv's output to path unless path exists; the generators are
-    deterministic, so an existing file is the same file."""
-    if os.path.exists(path):
+def generate(path, argv, source):
+    """Writes argv's output to path unless it is there and newer than the
+    generator's source: the generators are deterministic, so such a file is
+    what they would write again."""
+    if os.path.exists(path) and os.path.getmtime(path) > os.path.getmtime(source):
         return
     tmp = path + ".tmp"
     with open(tmp, "wb") as f:
@@ -124,9 +125,11 @@ def generate(path, argv):
 
 def make_inputs(p):
     os.makedirs(p.inputs, exist_ok=True)
-    generate(p.log, [PYTHON, os.path.join(HERE, "gen", "access_log.py"), str(LOG_LINES)])
-    generate(p.small_log, ["head", "-n", str(CALLGRIND_LINES), p.log])
-    generate(p.sequence, [PYTHON, os.path.join(HERE, "gen", "fasta.py"), "--sequence", str(FASTA_N)])
+    log_gen = os.path.join(HERE, "gen", "access_log.py")
+    fasta_gen = os.path.join(HERE, "gen", "fasta.py")
+    generate(p.log, [PYTHON, log_gen, str(LOG_LINES)], log_gen)
+    generate(p.small_log, ["head", "-n", str(CALLGRIND_LINES), p.log], p.log)
+    generate(p.sequence, [PYTHON, fasta_gen, "--sequence", str(FASTA_N)], fasta_gen)
     if os.path.getsize(p.sequence) != FASTA_N * 10:
         raise Failure("%s: expected %d bytes" % (p.sequence, FASTA_N * 10))
     # The floor's answers: what PCREExec sets for each line.  Always
@@ -194,7 +197,7 @@ def exact_checker(job, expected):
     return check
 
 
-def timing_table(title, times, base, note_rows=()):
+def timing_table(title, times, base):
     labels = list(times)
     lines = ["| %s | median s | runs | %s takes × as long |" % (title, base),
              "|---|---:|---:|---:|"]
@@ -202,7 +205,6 @@ def timing_table(title, times, base, note_rows=()):
         ratio = "—" if label == base else "%.2f" % ratio_median(times, base, label)
         lines.append("| %s | %.3f | %d | %s |" % (label, statistics.median(times[label]),
                                                   len(times[label]), ratio))
-    lines.extend(note_rows)
     return "\n".join(lines)
 
 
@@ -233,9 +235,8 @@ def job_redux(p, runs, report):
     report.append("")
     per_call = (statistics.median(times["REXX + package"])
                 - statistics.median(times["C, pcre_exec + JIT"])) / (total + 9)
-    report.append("Beyond what the matching itself costs (the C program's time), each REXX call "
-                  "costs %.1f ms: %.2f ns per byte of the subject, which Regina copies for "
-                  "every call.\n" % (per_call * 1e3, per_call * 1e9 / (FASTA_N * 10)))
+    report.append("Beyond the C program's time, each REXX call costs %.1f ms, %.2f ns per byte "
+                  "of the subject.\n" % (per_call * 1e3, per_call * 1e9 / (FASTA_N * 10)))
 
 
 # ---------------------------------------------------------------- callgrind
