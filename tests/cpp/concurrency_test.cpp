@@ -1,0 +1,517 @@
+// Many threads at once compile, match shared and fresh handles, switch the
+// tables (with and without a locale) and call PCREDrop, for a few seconds,
+// every answer checked.  What must hold whatever the interleaving: a
+// compilation gets one whole set of tables (the built-in ones, the C set or
+// the German set, never a torn reference); a pattern matches by the tables
+// it was compiled with however often the slot changes afterwards; equal
+// table contents share one kept set; every key issued, shared or fresh,
+// leads to a working object.  Also run under ThreadSanitizer
+// (scripts/test-tsan) and AddressSanitizer (scripts/test-sanitize).
+//
+// This binary holds two copies of the pattern code: the library's, reached
+// only through the exported handlers, and its own static one, reached
+// through pattern::.  Each has its own registry and tables slot, so both are
+// driven at once: the handlers for what REXX calls (handles formed from the
+// key numbering, since outside an interpreter PCRECompile cannot store
+// them), pattern:: for what only it can see (offsets, the tables an object
+// was compiled with).  The locale itself is one per process: each copy
+// serialises its own setlocale calls, but the two copies must not call it
+// at the same time (the name setlocale returns is freed by the next call),
+// so they take turns through LocaleRoom.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "package/exports.h"
+#include "pattern/compile.h"
+#include "pattern/match.h"
+#include "pattern/registry.h"
+#include "pattern/tables.h"
+
+namespace {
+
+using Handler = APIRET(APIENTRY*)(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING);
+
+constexpr auto kDuration = std::chrono::seconds(3);
+constexpr int kThreads = 8;
+constexpr char kGerman[] = "de_DE.ISO-8859-1";
+constexpr char kUmlaut[] = "\xE4";  // a-umlaut in ISO-8859-1
+// Texts of the fresh compilations: bounded, so that threads race to record
+// the same text and the registry stays small.
+constexpr int kFreshTexts = 64;
+// Failures a thread keeps for the report; one is enough to fail.
+constexpr std::size_t kFailuresKept = 5;
+// Handle numbers probed when learning what the library has issued.
+constexpr unsigned kProbeLimit = 1u << 20;
+
+// The German locale for LOCPATH.  ctest hands these tests neither LOCPATH
+// nor the locale fixture (only the first entry of the environment list
+// given to gtest_discover_tests arrives), so when LOCPATH does not lead to
+// it the locale is made here, with the fixture's own script, in a directory
+// of this process that goes away with it.
+class GermanLocale {
+ public:
+  static bool ready() {
+    static GermanLocale locale;
+    return locale.ready_;
+  }
+
+ private:
+  GermanLocale() {
+    namespace fs = std::filesystem;
+    const char* path = std::getenv("LOCPATH");
+    if (path != nullptr && fs::exists(fs::path(path) / kGerman / "LC_CTYPE")) {
+      ready_ = true;
+      return;
+    }
+    std::error_code ignored;
+    own_ = fs::temp_directory_path(ignored) / ("tolmabin-locale-" + std::to_string(getpid()));
+    fs::path script = fs::path(__FILE__).parent_path().parent_path() / "make-locale.sh";
+    std::string command = "sh '" + script.string() + "' '" + own_.string() + "'";
+    ready_ = std::system(command.c_str()) == 0 && setenv("LOCPATH", own_.c_str(), 1) == 0;
+  }
+  ~GermanLocale() {
+    std::error_code ignored;
+    if (!own_.empty()) std::filesystem::remove_all(own_, ignored);
+  }
+  bool ready_ = false;
+  std::filesystem::path own_;
+};
+
+// Calls an exported handler with text arguments: "40" for a refused count,
+// else the result text.
+std::string call(Handler function, std::vector<std::string> args) {
+  std::vector<RXSTRING> argv;
+  for (std::string& a : args) argv.push_back(RXSTRING{a.size(), a.data()});
+  char buffer[256];
+  RXSTRING result{sizeof buffer, buffer};
+  APIRET code = function("", static_cast<ULONG>(argv.size()), argv.data(), "", &result);
+  if (code != 0) return std::to_string(code);
+  return std::string(result.strptr, result.strlength);
+}
+
+std::string handle_text(unsigned key, unsigned study) {
+  char text[32];
+  std::snprintf(text, sizeof text, "PCRE[%08X:%08X]", key, study);
+  return text;
+}
+
+// Whether the library's registry has issued `key`: a handle without study
+// number that names nothing gives "5".
+bool issued(unsigned key) { return call(PCREExec, {"M", handle_text(key, 0), ""}) != "5"; }
+
+unsigned next_key() {
+  unsigned key = 1;
+  while (key < kProbeLimit && issued(key)) ++key;
+  return key;
+}
+
+// Handles of the library, formed from its key numbering: keys are issued
+// 1, 2, 3... in this process, so a compilation made while no other thread
+// compiles gets the next one.  Its study number is found by asking.
+struct LibraryHandle {
+  std::string with_study;     // JIT code
+  std::string without_study;  // the interpreter
+};
+
+bool compile_in_library(const std::string& argument, LibraryHandle& out) {
+  unsigned key = next_key();
+  if (call(PCRECompile, {"RE", argument}) != "0") return false;
+  for (unsigned study = 1; study < kProbeLimit; ++study) {
+    if (call(PCREExec, {"M", handle_text(key, study), ""}) != "5") {
+      out.with_study = handle_text(key, study);
+      out.without_study = handle_text(key, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Compiled {
+  std::string handle;
+  pattern::Target target;
+};
+
+bool compile(std::string_view argument, Compiled& out) {
+  pattern::Delimited delimited;
+  if (pattern::parse_delimited(argument, delimited) != pattern::ParseStatus::kOk) return false;
+  pattern::CompileResult result = pattern::compile(delimited);
+  if (!result.ok) return false;
+  out.handle = result.text;
+  return pattern::parse_handle(result.text, out.target);
+}
+
+// The match's pairs as zero-based "start end" values, or "no match".
+std::string match(const pattern::Target& target, std::string_view subject) {
+  int ovector[pattern::kOffsetVectorSize];
+  int pairs = pattern::match(target, subject.data(), subject.size(), 0, 0, ovector, pattern::kOffsetVectorSize);
+  if (pairs < 0) return "no match";
+  std::string text;
+  for (int i = 0; i < 2 * pairs; ++i) text += (i == 0 ? "" : " ") + std::to_string(ovector[i]);
+  return text;
+}
+
+// Compiled before the threads start and matched by all of them.
+// pattern argument, subject, pairs expected, PCREExec result
+struct SharedRow {
+  const char* argument;
+  const char* subject;
+  const char* pairs;
+  const char* exec;
+};
+const SharedRow kShared[] = {
+    {"/(a+)b/i", "xaAb", "1 4 1 3", "0"},
+    {"/(a)|(b)/", "b", "0 1 -1 -1 0 1", "0"},
+    {"/(a|b)*c/", "abbac", "0 5 3 4", "0"},
+    {"/^$/", "", "0 0", "0"},
+    {"/x/", "abc", "no match", "-1"},
+};
+
+// Patterns whose answer on a-umlaut (E4) or A-umlaut (C4) tells the tables
+// apart: only the German set makes E4 a letter and pairs it with C4.
+// pattern argument, subject
+struct LocaleRow {
+  const char* argument;
+  const char* subject;
+};
+const LocaleRow kLocaleRows[] = {
+    {"/\\w/", kUmlaut},
+    {"/\xE4/i", "\xC4"},
+    {"/[[:alpha:]]/", kUmlaut},
+};
+
+enum Operation {
+  // The library, through its handlers.
+  kExecShared,
+  kExecKeptTables,
+  kCompileThroughHandler,
+  kInitGerman,
+  kInitC,
+  kInitNone,
+  kDrop,
+  // The static copy, through pattern::.
+  kMatchShared,
+  kCompileFresh,
+  kCompileUnderLocale,
+  kMatchKeptTables,
+  kSelectGerman,
+  kSelectC,
+  kResetTables,
+  kOperations
+};
+
+// Any number of threads of one copy at a time may select a locale, so that
+// each copy's own serialisation is exercised; a copy waiting for its turn
+// stops newcomers of the other, so neither starves.
+class LocaleRoom {
+ public:
+  enum Copy { kLibrary, kStatic };
+  void enter(Copy copy) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_[copy];
+    changed_.wait(lock, [&] { return inside_ == 0 || (holder_ == copy && waiting_[other(copy)] == 0); });
+    --waiting_[copy];
+    holder_ = copy;
+    ++inside_;
+  }
+  void leave() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--inside_ == 0) changed_.notify_all();
+  }
+
+ private:
+  static Copy other(Copy copy) { return copy == kLibrary ? kStatic : kLibrary; }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Copy holder_ = kLibrary;
+  int inside_ = 0;
+  int waiting_[2] = {0, 0};
+};
+
+// Selects a locale inside the room, returning what `select` returns.
+template <typename Select>
+std::string in_room(LocaleRoom& room, LocaleRoom::Copy copy, Select select) {
+  room.enter(copy);
+  std::string name = select();
+  room.leave();
+  return name;
+}
+
+struct Worker {
+  std::vector<std::string> failures;
+  long done[kOperations] = {};
+  void fail(const std::string& what) {
+    if (failures.size() < kFailuresKept) failures.push_back(what);
+  }
+  void expect(const std::string& label, const std::string& got, const std::string& expected) {
+    if (got != expected) fail(label + ": got \"" + got + "\", expected \"" + expected + "\"");
+  }
+};
+
+struct Shared {
+  // The library's handles.
+  std::vector<LibraryHandle> library;  // one per kShared row
+  LibraryHandle library_german;        // /\w/ compiled under the German set
+  LibraryHandle library_builtin;       // /\w/ compiled under the built-in tables
+  // The static copy's.
+  std::vector<Compiled> handles;  // one per kShared row
+  Compiled german_word;           // /\w/ compiled under the German set
+  const unsigned char* german = nullptr;
+  const unsigned char* c = nullptr;
+  LocaleRoom room;
+  std::atomic<bool> stop{false};
+};
+
+void step(Worker& w, Shared& s, int thread, long i) {
+  auto op = static_cast<Operation>((thread + i) % kOperations);
+  std::size_t round = static_cast<std::size_t>(i / kOperations);
+  w.done[op]++;
+  switch (op) {
+    case kExecShared: {
+      const SharedRow& row = kShared[round % std::size(kShared)];
+      const LibraryHandle& h = s.library[round % std::size(kShared)];
+      w.expect(std::string("PCREExec JIT ") + row.argument, call(PCREExec, {"M", h.with_study, row.subject}),
+               row.exec);
+      w.expect(std::string("PCREExec ") + row.argument, call(PCREExec, {"M", h.without_study, row.subject}),
+               row.exec);
+      break;
+    }
+    case kExecKeptTables:
+      w.expect("PCREExec German /\\w/", call(PCREExec, {"M", s.library_german.with_study, kUmlaut}), "0");
+      w.expect("PCREExec built-in /\\w/", call(PCREExec, {"M", s.library_builtin.with_study, kUmlaut}), "-1");
+      break;
+    case kCompileThroughHandler:
+      w.expect("PCRECompile", call(PCRECompile, {"RE", "/\\w/"}), "0");
+      break;
+    case kInitGerman:
+      w.expect("PCREInit German",
+               in_room(s.room, LocaleRoom::kLibrary, [] { return call(PCREInit, {kGerman}); }), kGerman);
+      break;
+    case kInitC:
+      w.expect("PCREInit c", in_room(s.room, LocaleRoom::kLibrary, [] { return call(PCREInit, {"c"}); }), "C");
+      break;
+    case kInitNone:
+      w.expect("PCREInit()", call(PCREInit, {}), "C");
+      break;
+    case kDrop:
+      w.expect("PCREDrop", call(PCREDrop, {}), "0");
+      break;
+    case kMatchShared: {
+      const SharedRow& row = kShared[round % std::size(kShared)];
+      w.expect(std::string("match ") + row.argument, match(s.handles[round % std::size(kShared)].target, row.subject),
+               row.pairs);
+      break;
+    }
+    case kCompileFresh: {
+      std::string digits = std::to_string((round + static_cast<std::size_t>(thread)) % kFreshTexts);
+      std::string argument = "/(x+)" + digits + "/";
+      Compiled fresh;
+      if (!compile(argument, fresh)) {
+        w.fail("compile " + argument);
+        break;
+      }
+      if (fresh.target.object->study_id == 0 || !fresh.target.studied) {
+        w.fail("no study data for " + argument + ": " + fresh.handle);
+      }
+      w.expect("match " + argument, match(fresh.target, "axx" + digits),
+               "1 " + std::to_string(3 + digits.size()) + " 1 3");
+      break;
+    }
+    case kCompileUnderLocale: {
+      const LocaleRow& row = kLocaleRows[round % std::size(kLocaleRows)];
+      Compiled c;
+      if (!compile(row.argument, c)) {
+        w.fail(std::string("compile ") + row.argument);
+        break;
+      }
+      const unsigned char* tables = c.target.object->tables;
+      if (tables != nullptr && tables != s.c && tables != s.german) {
+        w.fail(std::string("tables of ") + row.argument + " are none of the three sets");
+        break;
+      }
+      bool german = tables == s.german;
+      w.expect(std::string("match ") + row.argument + (german ? " (German)" : " (C)"), match(c.target, row.subject),
+               german ? "0 1" : "no match");
+      break;
+    }
+    case kMatchKeptTables:
+      w.expect("German /\\w/ after the slot changed", match(s.german_word.target, kUmlaut), "0 1");
+      break;
+    case kSelectGerman:
+      w.expect("select German",
+               in_room(s.room, LocaleRoom::kStatic, [] { return pattern::select_locale(kGerman); }), kGerman);
+      break;
+    case kSelectC:
+      w.expect("select C", in_room(s.room, LocaleRoom::kStatic, [] { return pattern::select_locale("C"); }), "C");
+      break;
+    case kResetTables:
+      pattern::reset_tables();
+      break;
+    case kOperations:
+      break;
+  }
+}
+
+void set_up(Shared& s) {
+  ASSERT_TRUE(GermanLocale::ready());
+  ASSERT_EQ(call(PCREInit, {kGerman}), kGerman);
+  ASSERT_TRUE(compile_in_library("/\\w/", s.library_german));
+  ASSERT_EQ(call(PCREInit, {}), "C");
+  ASSERT_TRUE(compile_in_library("/\\w/", s.library_builtin));
+  for (const SharedRow& row : kShared) {
+    LibraryHandle h;
+    ASSERT_TRUE(compile_in_library(row.argument, h)) << row.argument;
+    s.library.push_back(h);
+  }
+
+  ASSERT_EQ(pattern::select_locale(kGerman), kGerman);
+  s.german = pattern::current_tables();
+  ASSERT_TRUE(compile("/\\w/", s.german_word));
+  ASSERT_EQ(s.german_word.target.object->tables, s.german);
+  ASSERT_EQ(pattern::select_locale("C"), "C");
+  s.c = pattern::current_tables();
+  ASSERT_NE(s.c, nullptr);
+  ASSERT_NE(s.c, s.german);
+  pattern::reset_tables();
+  for (const SharedRow& row : kShared) {
+    Compiled c;
+    ASSERT_TRUE(compile(row.argument, c)) << row.argument;
+    s.handles.push_back(c);
+  }
+}
+
+TEST(Concurrency, CompileMatchInitDropAtOnce) {
+  Shared s;
+  ASSERT_NO_FATAL_FAILURE(set_up(s));
+  unsigned first_fresh_key = next_key();
+
+  std::vector<Worker> workers(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&s, &w = workers[t], t] {
+      for (long i = 0; !s.stop.load(std::memory_order_relaxed); ++i) step(w, s, t, i);
+    });
+  }
+  std::this_thread::sleep_for(kDuration);
+  s.stop = true;
+  for (std::thread& t : threads) t.join();
+
+  for (int t = 0; t < kThreads; ++t) {
+    for (const std::string& f : workers[t].failures) ADD_FAILURE() << "thread " << t << ": " << f;
+  }
+  long compiled_through_handler = 0;
+  for (int op = 0; op < kOperations; ++op) {
+    long total = 0;
+    for (const Worker& w : workers) total += w.done[op];
+    EXPECT_GT(total, kThreads) << "operation " << op << " hardly ran alongside the others";
+    if (op == kCompileThroughHandler) compiled_through_handler = total;
+  }
+  // Every key the threads were issued leads to /\w/ under one of the sets,
+  // and no other key was issued.
+  unsigned last = first_fresh_key + static_cast<unsigned>(compiled_through_handler);
+  for (unsigned key = first_fresh_key; key < last; ++key) {
+    std::string handle = handle_text(key, 0);
+    EXPECT_EQ(call(PCREExec, {"M", handle, "a"}), "0") << handle;
+    std::string umlaut = call(PCREExec, {"M", handle, kUmlaut});
+    EXPECT_TRUE(umlaut == "0" || umlaut == "-1") << handle << ": " << umlaut;
+  }
+  EXPECT_FALSE(issued(last));
+  // Sets are kept once per content: the German set is still the first one.
+  // C first, so that this thread's own selection changes the locale.
+  ASSERT_EQ(pattern::select_locale("C"), "C");
+  ASSERT_EQ(pattern::select_locale(kGerman), kGerman);
+  EXPECT_EQ(pattern::current_tables(), s.german);
+  EXPECT_EQ(match(s.german_word.target, kUmlaut), "0 1");
+}
+
+// glibc keeps each thread's character classes in a per-thread cache that
+// setlocale refreshes only on the thread that calls it, and only when the
+// locale changes.  PCREInit on a thread that last saw C, naming the locale
+// another thread already put in force, must still build that locale's
+// tables: the German /\w/ compiled there matches a-umlaut.
+TEST(Concurrency, InitOnAnotherThreadBuildsTheNamedLocalesTables) {
+  ASSERT_TRUE(GermanLocale::ready());
+  ASSERT_EQ(call(PCREInit, {"C"}), "C");
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false;
+  bool german_in_force = false;
+  std::string name, compiled;
+  unsigned key = 0;
+  std::thread other([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    started = true;  // the thread's cache now holds C
+    changed.notify_all();
+    changed.wait(lock, [&] { return german_in_force; });
+    name = call(PCREInit, {kGerman});
+    key = next_key();
+    compiled = call(PCRECompile, {"RE", "/\\w/"});
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return started; });
+  }
+  EXPECT_EQ(call(PCREInit, {kGerman}), kGerman);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    german_in_force = true;
+  }
+  changed.notify_all();
+  other.join();
+  ASSERT_EQ(name, kGerman);
+  ASSERT_EQ(compiled, "0");
+  EXPECT_EQ(call(PCREExec, {"M", handle_text(key, 0), kUmlaut}), "0")
+      << "PCREInit on the second thread installed the tables of the locale that thread last saw";
+  call(PCREInit, {});
+}
+
+// Keys issued on many threads at once are all different, and each leads to
+// the object its compilation made; one text compiled everywhere is one
+// object.
+TEST(Concurrency, KeysIssuedAtOnceAreDistinct) {
+  constexpr int kPerThread = 2000;
+  std::vector<std::vector<Compiled>> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&got, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        Compiled c;
+        if (compile(i % 2 == 0 ? "/same/" : "/t" + std::to_string(t) + "/", c)) got[t].push_back(c);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  std::set<unsigned> seen;
+  const pattern::Compiled* same = nullptr;
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(got[t].size(), static_cast<std::size_t>(kPerThread));
+    std::string own = "t" + std::to_string(t);
+    for (int i = 0; i < kPerThread; ++i) {
+      const Compiled& c = got[t][i];
+      unsigned key = 0;
+      ASSERT_EQ(std::sscanf(c.handle.c_str(), "PCRE[%8X:", &key), 1) << c.handle;
+      EXPECT_TRUE(seen.insert(key).second) << "key issued twice: " << c.handle;
+      if (i % 2 == 0) {
+        if (same == nullptr) same = c.target.object;
+        EXPECT_EQ(c.target.object, same) << "one text, one object";
+        EXPECT_EQ(match(c.target, "xsame"), "1 5");
+      } else {
+        EXPECT_EQ(match(c.target, own), "0 " + std::to_string(own.size()));
+      }
+    }
+  }
+}
+
+}  // namespace
