@@ -388,6 +388,10 @@ def job_callgrind(p, report):
     report.append("| **whole call** | **%.0f** | 100%% | **%.0f** | 100%% |"
                   % (pkg_call["total"], per_call["floor-exec"]["total"]))
     report.append("")
+    # A matching call sets stem.0 and two elements per pair: 4 pairs here.
+    elements = int(expected.split()[0]) * 9
+    report.append("Regina's variable pool costs %.0f instructions per stem element set.\n"
+                  % (pkg_call["Regina"] * calls["package-exec"] / elements))
     report.append("The package's own code in PCREExec, by function (its own instructions "
                   "and those of the C library functions it calls):\n")
     report.append("| function | Ir per call |")
@@ -469,6 +473,17 @@ def version_line():
         first_line(["php", "-r", "echo 'PHP ', PHP_VERSION, ' (PCRE2 ', PCRE_VERSION, ', JIT ', ini_get('pcre.jit') ? 'on' : 'off', ')';"])))
 
 
+def source_line():
+    """The commit measured, and whether the package's sources differed from it."""
+    def git(*argv):
+        done = subprocess.run(["git", "-C", ROOT] + list(argv), capture_output=True, text=True)
+        return done.stdout.strip() if done.returncode == 0 else ""
+    commit = git("rev-parse", "--short", "HEAD") or "?"
+    dirty = git("status", "--porcelain", "--", "package", "pattern", "CMakeLists.txt")
+    return "Package built from commit %s%s." % (
+        commit, " with uncommitted changes in package/, pattern/ or CMakeLists.txt" if dirty else "")
+
+
 def verdict(ok):
     return "met" if ok else "**missed**"
 
@@ -487,7 +502,8 @@ def main(argv):
     make_inputs(p)
 
     report = ["# Benchmark results, %s\n" % started.strftime("%Y-%m-%d %H:%M UTC"),
-              version_line() + " Wall-clock times of whole processes, %d rounds." % args.runs, ""]
+              source_line() + "  " + version_line(),
+              "Wall-clock times of whole processes, %d rounds." % args.runs, ""]
     targets = []
     if "lines" in jobs:
         floor_ratio = job_lines(p, args.runs, report)
