@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <clocale>
+#include <locale.h>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -47,6 +48,22 @@ const unsigned char* keep(const unsigned char* fresh) {
   return fresh;
 }
 
+// pcre_maketables classifies bytes with isalpha() and friends, which read
+// tables that glibc caches per thread and refreshes only when that thread
+// itself changes its locale: on a thread that saw an earlier locale, and
+// after setlocale named the locale already in force, the cache may still
+// hold the old one.  A copy of the global locale made current for the call
+// gives the tables of the locale just selected on every thread.
+const unsigned char* make_tables_under_global_locale() {
+  locale_t selected = duplocale(LC_GLOBAL_LOCALE);
+  if (selected == static_cast<locale_t>(0)) return pcre_maketables();
+  locale_t previous = uselocale(selected);
+  const unsigned char* tables = pcre_maketables();
+  uselocale(previous);
+  freelocale(selected);
+  return tables;
+}
+
 }  // namespace
 
 const unsigned char* current_tables() noexcept {
@@ -62,7 +79,7 @@ std::string select_locale(const char* locale) noexcept {
     if (selected == nullptr) selected = std::setlocale(LC_ALL, "C");
     // Copy before anything else can call setlocale and overwrite its buffer.
     std::string name = selected != nullptr ? selected : "C";
-    const unsigned char* fresh = pcre_maketables();
+    const unsigned char* fresh = make_tables_under_global_locale();
     g_current.store(fresh != nullptr ? keep(fresh) : nullptr, std::memory_order_release);
     return name;
   } catch (...) {
