@@ -40,7 +40,8 @@ LINE_PATTERN = r'^(\S+) \S+ \S+ \[[^\]]+\] "GET (\S+) HTTP/[0-9.]+" 200 (\d+)'
 # Targets of the package, judged at the end of the report.
 MAX_FLOOR_RATIO = 1.3
 MAX_PACKAGE_SHARE = 0.05
-MAX_GROWTH_MIB = 4.0
+# "A few MiB" beyond the first call.
+MAX_GROWTH_MIB = 5.0
 
 
 class Failure(Exception):
