@@ -371,8 +371,8 @@ def job_callgrind(p, report):
     report.append("Counted inside the called function (`--toggle-collect`): everything from "
                   "Regina's call of the handler to its return.  Calls into the C library are "
                   "charged to the calling object; PCRE includes its JIT code.  %d calls, %.0f%% "
-                  "of them matching and setting 9 stem elements.  The floor's own code is the "
-                  "least a package can spend to set those elements.\n"
+                  "of them matching and setting 9 stem elements.  The floor's own code shows "
+                  "what a lean way of setting those elements costs.\n"
                   % (calls["package-exec"], 100.0 * int(expected.split()[0]) / CALLGRIND_LINES))
     report.append("| object | PCREExec, Ir per call | share | FloorExec, Ir per call | share |")
     report.append("|---|---:|---:|---:|---:|")
