@@ -14,6 +14,7 @@ import collections
 import datetime
 import os
 import platform
+import resource
 import statistics
 import subprocess
 import sys
@@ -51,34 +52,42 @@ class Failure(Exception):
 # ---------------------------------------------------------------- running
 
 def run(argv, env=None):
-    """Runs argv to the end; returns (wall seconds, stdout text).  Any exit
-    status but 0 is a failure: a benchmark of a crashed program is none."""
+    """Runs argv to the end; returns (wall seconds, CPU seconds, stdout text).
+    CPU is user plus system time of the child, which other load on the
+    machine disturbs less than the wall clock.  Any exit status but 0 is a
+    failure: a benchmark of a crashed program is none."""
     full_env = dict(os.environ, LC_ALL="C")
     full_env.pop("LANG", None)
     full_env.update(env or {})
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     proc = subprocess.Popen(argv, env=full_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out, err = proc.communicate()
     wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     if proc.returncode != 0:
         raise Failure("%s exited with %d:\n%s" % (" ".join(argv), proc.returncode,
                                                    (err or b"").decode(errors="replace")))
-    return wall, (out or b"").decode(errors="replace")
+    return wall, cpu, (out or b"").decode(errors="replace")
 
 
 def rounds(programs, runs, check):
     """Runs every program `runs` times, rotating the order each round.
     programs: list of (label, argv, env).  check(label, output) raises
-    Failure for a wrong answer.  Returns {label: [seconds per round]}."""
-    times = {label: [] for label, _, _ in programs}
+    Failure for a wrong answer.  Returns ({label: [wall seconds per round]},
+    {label: [CPU seconds per round]})."""
+    wall_times = {label: [] for label, _, _ in programs}
+    cpu_times = {label: [] for label, _, _ in programs}
     for r in range(runs):
         order = programs[r % len(programs):] + programs[:r % len(programs)]
         for label, argv, env in order:
-            wall, out = run(argv, env)
+            wall, cpu, out = run(argv, env)
             check(label, out)
-            times[label].append(wall)
+            wall_times[label].append(wall)
+            cpu_times[label].append(cpu)
         print("  round %d/%d done" % (r + 1, runs), file=sys.stderr)
-    return times
+    return wall_times, cpu_times
 
 
 def ratio_median(times, a, b):
@@ -177,7 +186,7 @@ def reference_answer(programs, label):
     """The answer of the program `label`, run once: what all must print."""
     for name, argv, env in programs:
         if name == label:
-            return run(argv, env)[1]
+            return run(argv, env)[2]
     raise KeyError(label)
 
 
@@ -198,14 +207,17 @@ def exact_checker(job, expected):
     return check
 
 
-def timing_table(title, times, base):
-    labels = list(times)
-    lines = ["| %s | median s | runs | %s takes × as long |" % (title, base),
-             "|---|---:|---:|---:|"]
-    for label in labels:
-        ratio = "—" if label == base else "%.2f" % ratio_median(times, base, label)
-        lines.append("| %s | %.3f | %d | %s |" % (label, statistics.median(times[label]),
-                                                  len(times[label]), ratio))
+def timing_table(times, base):
+    wall, cpu = times
+    lines = ["| program | median wall s | median CPU s | %s takes × as long (wall) | (CPU) |" % base,
+             "|---|---:|---:|---:|---:|"]
+    for label in wall:
+        if label == base:
+            ratios = "— | —"
+        else:
+            ratios = "%.2f | %.2f" % (ratio_median(wall, base, label), ratio_median(cpu, base, label))
+        lines.append("| %s | %.3f | %.3f | %s |" % (label, statistics.median(wall[label]),
+                                                    statistics.median(cpu[label]), ratios))
     return "\n".join(lines)
 
 
@@ -217,9 +229,10 @@ def job_lines(p, runs, report):
     report.append("## Per-line job: %d log lines\n" % LOG_LINES)
     report.append("Every program printed `%s` (GET requests answered 200, their bytes); "
                   "pcregrep printed the count.\n" % expected.strip())
-    report.append(timing_table("program", times, "REXX + package"))
+    report.append(timing_table(times, "REXX + package"))
     report.append("")
-    return ratio_median(times, "REXX + package", "REXX + floor")
+    return (ratio_median(times[0], "REXX + package", "REXX + floor"),
+            ratio_median(times[1], "REXX + package", "REXX + floor"))
 
 
 def job_redux(p, runs, report):
@@ -232,10 +245,11 @@ def job_redux(p, runs, report):
     report.append("Every program printed the same nine counts (%d matches in all, so the REXX "
                   "program makes %d calls of PCREExec, each passing the whole sequence).\n"
                   % (total, total + 9))
-    report.append(timing_table("program", times, "REXX + package"))
+    report.append(timing_table(times, "REXX + package"))
     report.append("")
-    per_call = (statistics.median(times["REXX + package"])
-                - statistics.median(times["C, pcre_exec + JIT"])) / (total + 9)
+    wall = times[0]
+    per_call = (statistics.median(wall["REXX + package"])
+                - statistics.median(wall["C, pcre_exec + JIT"])) / (total + 9)
     report.append("Beyond the C program's time, each REXX call costs %.1f ms, %.2f ns per byte "
                   "of the subject.\n" % (per_call * 1e3, per_call * 1e9 / (FASTA_N * 10)))
 
@@ -316,7 +330,7 @@ def callgrind_run(p, name, argv, env, toggle=None):
     vg = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out_file]
     if toggle:
         vg.append("--toggle-collect=" + toggle)
-    _, out = run(vg + argv, env)
+    out = run(vg + argv, env)[2]
     return out, callgrind.read(out_file)
 
 
@@ -334,7 +348,7 @@ def short_name(fn):
 def job_callgrind(p, report):
     log, table = p.small_log, p.small_table
     programs = {label: (argv, env) for label, argv, env in lines_programs(p, log, table)}
-    expected = run([p.c_lines, log])[1]
+    expected = run([p.c_lines, log])[2]
     print("callgrind: 4 runs over %d lines" % CALLGRIND_LINES, file=sys.stderr)
     results = {}
     for name, label, toggle in (("package-exec", "REXX + package", "PCREExec"),
@@ -432,7 +446,7 @@ def job_memory(p, report):
         peaks = []
         for count in (1, n):
             argv = [REGINA, p.rexx("memory.rexx")] + [str(count) if a is None else a for a in args]
-            _, out = run(argv, env)
+            out = run(argv, env)[2]
             answer, _, peak = out.rpartition("peak ")
             kib = int(peak) if peak.strip().isdigit() else -1
             if answer != expected or kib < 0:
@@ -504,12 +518,14 @@ def main(argv):
 
     report = ["# Benchmark results, %s\n" % started.strftime("%Y-%m-%d %H:%M UTC"),
               source_line() + "  " + version_line(),
-              "Wall-clock times of whole processes, %d rounds." % args.runs, ""]
+              "Times of whole processes, wall clock and CPU (user + system), %d rounds." % args.runs, ""]
     targets = []
     if "lines" in jobs:
-        floor_ratio = job_lines(p, args.runs, report)
-        targets.append("| REXX per-line job with the package ÷ with the floor (time) | ≤ %.1f | %.2f | %s |"
+        floor_ratio, floor_cpu_ratio = job_lines(p, args.runs, report)
+        targets.append("| REXX per-line job with the package ÷ with the floor (wall time) | ≤ %.1f | %.2f | %s |"
                        % (MAX_FLOOR_RATIO, floor_ratio, verdict(floor_ratio <= MAX_FLOOR_RATIO)))
+        targets.append("| REXX per-line job with the package ÷ with the floor (CPU time) | ≤ %.1f | %.2f | %s |"
+                       % (MAX_FLOOR_RATIO, floor_cpu_ratio, verdict(floor_cpu_ratio <= MAX_FLOOR_RATIO)))
     if "redux" in jobs:
         job_redux(p, args.runs, report)
     if "callgrind" in jobs:
