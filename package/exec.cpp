@@ -30,9 +30,11 @@ TOLMABIN_HANDLER(PCREExec) {
   if (pairs < 0) return reply(result, "-1");
   // 0: more groups took part than fit; the library filled every pair slot.
   unsigned long count = pairs == 0 ? kMaxValues : 2ul * static_cast<unsigned long>(pairs);
-  if (!set_stem_number(args.name, 0, count)) return reply(result, "100");
+  StemWriter stem;
+  start_stem(stem, args.name);
+  if (!set_element_number(stem, 0, count)) return reply(result, "100");
   for (unsigned long i = 1; i <= count; ++i) {
-    if (!set_stem_number(args.name, i, static_cast<unsigned long>(ovector[i - 1] + 1))) {
+    if (!set_element_number(stem, i, static_cast<unsigned long>(ovector[i - 1] + 1))) {
       return reply(result, "100");
     }
   }

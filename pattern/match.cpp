@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pattern/compile.h"
 #include "pattern/options.h"
 #include "pattern/registry.h"
 
@@ -143,21 +144,62 @@ bool parse_exec_options(std::string_view text, int& options) noexcept {
   return read_letters(kExecLetters, text, options);
 }
 
-bool parse_handle(std::string_view text, Target& target) noexcept {
+namespace {
+
+// The form PCRECompile writes, PCRE[kkkkkkkk:ssssssss] in upper-case hex,
+// read without the general rules: it is what nearly every call passes.
+bool read_issued_form(std::string_view text, std::int64_t& key, std::int64_t& study) {
+  constexpr std::size_t kDigits = 8;
+  if (text.size() != kHandleLength || text.compare(0, 5, "PCRE[") != 0 || text[13] != ':' || text[22] != ']') {
+    return false;
+  }
+  std::uint32_t numbers[2] = {0, 0};
+  for (int part = 0; part < 2; ++part) {
+    for (std::size_t i = 0; i < kDigits; ++i) {
+      char c = text[5 + part * (kDigits + 1) + i];
+      unsigned digit;
+      if (c >= '0' && c <= '9') {
+        digit = static_cast<unsigned>(c - '0');
+      } else if (c >= 'A' && c <= 'F') {
+        digit = static_cast<unsigned>(c - 'A' + 10);
+      } else {
+        return false;
+      }
+      numbers[part] = numbers[part] << 4 | digit;
+    }
+  }
+  // Eight digits above 7FFFFFFF read as that value, as strtol's clamp does.
+  key = numbers[0] > kMaxHandleNumber ? kMaxHandleNumber : numbers[0];
+  study = numbers[1] > kMaxHandleNumber ? kMaxHandleNumber : numbers[1];
+  return true;
+}
+
+// Any text the handle rules accept: "PCRE[", a number, optionally a colon
+// and a second number, "]"; each number as strtol reads base 16.
+bool read_any_form(std::string_view text, std::int64_t& key, std::int64_t& study) {
   constexpr std::string_view kPrefix = "PCRE[";
-  if (text.size() >= kHandleCopySize) return false;
   if (text.substr(0, kPrefix.size()) != kPrefix) return false;
   if (text.back() != ']' || text.size() < kPrefix.size() + 1) return false;
   std::string_view inner = text.substr(kPrefix.size(), text.size() - kPrefix.size() - 1);
   std::string_view key_part = inner;
-  std::int64_t study = 0;
+  study = 0;
   std::size_t colon = inner.find(':');
   if (colon != std::string_view::npos) {
     key_part = inner.substr(0, colon);
     if (!read_whole_number(inner.substr(colon + 1), 16, study)) return false;
   }
+  return read_whole_number(key_part, 16, key);
+}
+
+}  // namespace
+
+bool parse_handle(std::string_view text, Target& target) noexcept {
+  if (text.size() >= kHandleCopySize) return false;
   std::int64_t key = 0;
-  if (!read_whole_number(key_part, 16, key)) return false;
+  std::int64_t study = 0;
+  if (!read_issued_form(text, key, study)) {
+    if (!read_any_form(text, key, study)) return false;
+  }
   const Compiled* object = find_key(key);
   if (object == nullptr) return false;
   if (study != 0 && static_cast<std::uint64_t>(study) != object->study_id) return false;
@@ -165,6 +207,7 @@ bool parse_handle(std::string_view text, Target& target) noexcept {
   target.studied = study != 0;
   return true;
 }
+
 
 int match(const Target& target, const char* subject, std::size_t length, int start_offset,
           int options, int* ovector, int ovector_size) noexcept {
