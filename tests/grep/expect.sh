@@ -147,7 +147,7 @@ if [ "$(cat status)" != 2 ] || ! cmp -s expected.out out || ! cmp -s expected.er
   fail 'rxgrep with the module renamed'
 fi
 rows=$((rows + 1))
-ln -s "$(ldd "$regina" | sed -n 's/.*libc\.so\.[0-9]* => \([^ ]*\).*/\1/p')" nopackage/libTOLMABIN.so
+ln -s "$(ldd "$(command -v "$regina")" | sed -n 's/.*libc\.so\.[0-9]* => \([^ ]*\).*/\1/p')" nopackage/libTOLMABIN.so
 REGINA_ADDON_DIR=$work/nopackage "$regina" -a "$tool" /a/ a.txt >out 2>err
 echo $? >status
 echo "rxgrep: cannot load the TOLMABIN package: libTOLMABIN.so has no PCRELoad" >expected.err
