@@ -5,14 +5,14 @@
 # exit status or the (expected empty) standard error differ.  MODE "files"
 # names the FILEs on the command line, "stdin" feeds the one FILE on
 # standard input.  Each tool reads copies of the FILEs in a directory of its
-# own under WORKDIR, named there without a directory, so the file-name
+# own under WORKDIR.PID, named there without a directory, so the file-name
 # prefixes are short and the same for both.
 #
 # pcregrep's copies end with LF even where the original does not: pcregrep
 # writes a selected last line without the LF it lacks (and so glues it to
 # the next file's first line), while rxgrep ends every output line.
 set -u
-rxgrep=$1 pcregrep=$2 work=$3 mode=$4
+rxgrep=$1 pcregrep=$2 work=$3.$$ mode=$4
 shift 4
 rm -rf "$work"
 mkdir -p "$work/rx" "$work/pc" || exit 2
@@ -153,4 +153,7 @@ row2 '-c -i'      '/warn/' 'warn'            '/x/' 'x'
 row2 '-v -n'      '/a/' 'a'                  '/e/' 'e'
 
 echo "$rows rows over $mode $names, $failures failed"
-[ "$failures" -eq 0 ]
+# Kept after a failure for a look; the process number in its name keeps two
+# runs in one build tree apart.
+[ "$failures" -eq 0 ] || exit 1
+cd / && rm -rf "$work"

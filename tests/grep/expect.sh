@@ -6,7 +6,7 @@
 # REGINA and TOOL run the script directly where the wrapper's
 # REGINA_ADDON_DIR is in the way.
 set -u
-rxgrep=$1 regina=$2 tool=$3 work=$4
+rxgrep=$1 regina=$2 tool=$3 work=$4.$$
 rm -rf "$work"
 mkdir -p "$work/dir" "$work/nopackage" || exit 2
 cd "$work" || exit 2
@@ -181,4 +181,7 @@ else
 fi
 
 echo "$rows rows, $failures failed"
-[ "$failures" -eq 0 ]
+# Kept after a failure for a look; the process number in its name keeps two
+# runs in one build tree apart.
+[ "$failures" -eq 0 ] || exit 1
+cd / && rm -rf "$work"
