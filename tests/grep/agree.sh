@@ -135,8 +135,6 @@ row '-o'          '/(?![ -~])../8'           '(?![ -~])..' -u # characters, not 
 row '-o'          '/\xe2\x82/'               '\xe2\x82'       # without 8, bytes of a character
 row '-o -h'       '/x*/'                     'x*'             # empty matches print nothing
 row '-o -h'       '/a|/'                     'a|'
-row '-o -h'       '/x*|u/8'                  'x*|u'     -u    # after an empty match at a multi-byte character
-row '-o -h'       '/(*UTF8)x*|u/'            'x*|u'     -u    # UTF-8 asked for inside the pattern
 row '-o -h'       '/(?=\d)/'                 '(?=\d)'
 row '-o -c'       '/a/'                      'a'
 row '-o -v'       '/a/'                      'a'

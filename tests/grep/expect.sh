@@ -16,6 +16,7 @@ printf 'from the file named stdin\n' >stdin
 printf 'blank name\n' >'with blank.txt'
 printf 'this is\nwith\nthis\n' >words.txt
 printf 'an error\nerr here\n' >comment.txt
+printf 'user \303\251t\303\251 debug out\n' >utf8.txt
 printf 'one\ntwo' >nolf.txt
 printf '\n' >lf.txt
 : >empty.txt
@@ -102,6 +103,14 @@ $usage"                                                                 --count=
 expect 0 'rxgrep (TOLMABIN package 1.0.2, PCRE 8.39 2016-06-14)' ''     --version
 # -- where rxgrep and pcregrep part
 expect 0 '2:x' ''                                                       -n -o '/x*/' a.txt  # no "1:" for an empty match
+# After the empty match before each e-acute, pcregrep 8.39 steps one byte into
+# the character and loses the u of "debug"; matches follow as Perl's /g finds them.
+expect 0 'u
+u
+u' ''                                                                   -o '/x*|u/8' utf8.txt
+expect 0 'u
+u
+u' ''                                                                   -o '/(*UTF8)x*|u/' utf8.txt
 expect 0 'a
 c
 a
