@@ -157,6 +157,21 @@ do i = 1 to r
   end
 end
 
+/* Former bugs
+ * pattern argument, subject, stem after the match */
+r = 0
+/* PCRE's JIT set group 1 (1..2) under a possessive repeat; Perl leaves it unset */
+r = r + 1; arg.r = '/(a)*+$/';        subj.r = 'ab';   want.r = '2 3 3'
+r = r + 1; arg.r = '/(?:x(a))*+$/';   subj.r = 'xab';  want.r = '2 4 4'
+r = r + 1; arg.r = '/(a){1,3}+b/';    subj.r = 'aab';  want.r = '4 1 4 2 3'
+do i = 1 to r
+  drop m.
+  if check('compile' arg.i, PCRECompile('RE', arg.i), '0') then do
+    call check 'former' arg.i, PCREExec('M', re, subj.i), '0'
+    call check_stem 'former' arg.i 'stem', 'M', want.i
+  end
+end
+
 /* Argument counts */
 call raises 'two arguments', "PCREExec('M', p)", 40
 call raises 'six arguments', "PCREExec('M', p, 'z', 1, '', 'x')", 40
