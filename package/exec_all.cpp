@@ -12,8 +12,7 @@ namespace {
 
 using package::MatchArguments;
 
-constexpr package::MatchLayout kExecAllLayout{0, 1, 2, 3, 4, true};
-constexpr ULONG kLimitArgument = 5;
+constexpr package::MatchLayout kExecAllLayout{0, 1, 2, 3, 4, true, 5};
 constexpr std::string_view kCountLetter = "c";
 // "STEM.i": the stem, a full stop and a decimal match number.
 constexpr std::size_t kPrefixSize = package::kMaxStemName + 32;
@@ -88,12 +87,10 @@ TOLMABIN_HANDLER(PCREExecAll) {
   if (!accepts(Function::kExecAll, argc)) return kIncorrectCall;
   MatchArguments args;
   bool count_only = false;
-  unsigned long limit = 0;
   std::string_view refusal = read_match_arguments(argc, argv, kExecAllLayout, args, kCountLetter, &count_only);
-  if (refusal.empty()) refusal = read_limit(argc, argv, kLimitArgument, limit);
   if (!refusal.empty()) return reply(result, refusal);
   try {
-    return reply(result, exec_all(args, limit, count_only));
+    return reply(result, exec_all(args, args.limit, count_only));
   } catch (...) {
     return reply(result, "-2");
   }

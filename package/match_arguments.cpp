@@ -4,6 +4,20 @@
 
 namespace package {
 
+namespace {
+
+std::string_view read_limit(ULONG argc, const RXSTRING* argv, ULONG index, unsigned long& limit) {
+  limit = 0;
+  std::string_view text = argument(argc, argv, index);
+  if (text.empty()) return {};
+  int offset = 0;
+  if (!pattern::parse_start(text, offset)) return "7";
+  limit = static_cast<unsigned long>(offset) + 1;
+  return {};
+}
+
+}  // namespace
+
 std::string_view read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout,
                                       MatchArguments& out, std::string_view extra_letters,
                                       bool* extra_seen) noexcept {
@@ -26,17 +40,9 @@ std::string_view read_match_arguments(ULONG argc, const RXSTRING* argv, const Ma
   Bytes subject = argument_bytes(argc, argv, layout.subject);
   out.subject = subject.data;
   out.subject_length = subject.size;
+  if (layout.limit != kNoArgument) return read_limit(argc, argv, layout.limit, out.limit);
   return {};
 }
 
-std::string_view read_limit(ULONG argc, const RXSTRING* argv, ULONG index, unsigned long& limit) noexcept {
-  limit = 0;
-  std::string_view text = argument(argc, argv, index);
-  if (text.empty()) return {};
-  int offset = 0;
-  if (!pattern::parse_start(text, offset)) return "7";
-  limit = static_cast<unsigned long>(offset) + 1;
-  return {};
-}
 
 }  // namespace package

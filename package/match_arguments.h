@@ -1,5 +1,6 @@
 // The arguments every matching function shares, read and tested in one
-// order: start, exec letters, handle, then the stem or variable name.
+// order: start, exec letters, handle, the stem or variable name, then the
+// limit of the functions that find every match.
 #pragma once
 
 #include <string_view>
@@ -16,7 +17,11 @@ struct MatchArguments {
   std::size_t subject_length = 0;
   int start_offset = 0;
   int options = 0;
+  unsigned long limit = 0;  // most matches wanted; 0 for all
 };
+
+// The index of an argument a function does not take.
+inline constexpr ULONG kNoArgument = ~ULONG{0};
 
 struct MatchLayout {
   ULONG name;     // index of each argument, 0-based
@@ -25,20 +30,18 @@ struct MatchLayout {
   ULONG start;
   ULONG options;
   bool stem;      // whether the name is a stem name (cut, full stop removed)
+  ULONG limit = kNoArgument;
 };
 
-// The result of the first failed test ("6", "1", "5", "3"), or empty when
+// The result of the first failed test ("6", "1", "5", "3", "7"), or empty when
 // every argument is acceptable.  An omitted start (not given, or arriving
 // without a string) means 1, while an empty one is refused with "6"; omitted
 // or empty options mean none.  `extra_letters` are accepted in the options
-// besides A b e g; `extra_seen` tells whether any of them was given.
+// besides A b e g; `extra_seen` tells whether any of them was given.  The
+// limit, absent or empty, means all; otherwise it is a whole number of at
+// least 1, read as the start is, or the result is "7".
 std::string_view read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout,
                                       MatchArguments& out, std::string_view extra_letters = {},
                                       bool* extra_seen = nullptr) noexcept;
-
-// The limit of the functions that find every match: absent or empty means
-// none (0); otherwise a whole number of at least 1, read as the start is.
-// "7" when refused, else empty.
-std::string_view read_limit(ULONG argc, const RXSTRING* argv, ULONG index, unsigned long& limit) noexcept;
 
 }  // namespace package

@@ -11,8 +11,7 @@ namespace {
 
 using package::MatchArguments;
 
-constexpr package::MatchLayout kSplitLayout{0, 1, 2, 3, 4, true};
-constexpr ULONG kLimitArgument = 5;
+constexpr package::MatchLayout kSplitLayout{0, 1, 2, 3, 4, true, 5};
 
 // Begin and end offset of each piece.
 using Pieces = std::vector<std::size_t>;
@@ -49,11 +48,13 @@ std::string_view split(const MatchArguments& args, unsigned long limit) {
   if (!cut(args, limit, pieces, length)) return "-2";
   const char* subject = args.subject != nullptr ? args.subject : "";
   unsigned long count = pieces.size() / 2;
-  if (!package::set_stem_number(args.name, 0, count)) return "100";
+  package::StemWriter stem;
+  package::start_stem(stem, args.name);
+  if (!package::set_element_number(stem, 0, count)) return "100";
   for (unsigned long i = 1; i <= count; ++i) {
     std::size_t from = pieces[2 * i - 2];
     std::string_view piece(subject + from, pieces[2 * i - 1] - from);
-    if (!package::set_stem_element(args.name, i, piece)) return "100";
+    if (!package::set_element(stem, i, piece)) return "100";
   }
   return "0";
 }
@@ -71,12 +72,10 @@ TOLMABIN_HANDLER(PCRESplit) {
   using namespace package;
   if (!accepts(Function::kSplit, argc)) return kIncorrectCall;
   MatchArguments args;
-  unsigned long limit = 0;
   std::string_view refusal = read_match_arguments(argc, argv, kSplitLayout, args);
-  if (refusal.empty()) refusal = read_limit(argc, argv, kLimitArgument, limit);
   if (!refusal.empty()) return reply(result, refusal);
   try {
-    return reply(result, split(args, limit));
+    return reply(result, split(args, args.limit));
   } catch (...) {
     return reply(result, "-2");
   }

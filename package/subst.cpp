@@ -14,9 +14,8 @@ namespace {
 
 using package::MatchArguments;
 
-constexpr package::MatchLayout kSubstLayout{0, 1, 2, 4, 5, false};
+constexpr package::MatchLayout kSubstLayout{0, 1, 2, 4, 5, false, 6};
 constexpr ULONG kReplacementArgument = 3;
-constexpr ULONG kLimitArgument = 6;
 
 // Writes the subject with up to `limit` matches (0: all) replaced into `out`
 // and counts them; false on a library error.  Throws std::bad_alloc.
@@ -73,14 +72,12 @@ TOLMABIN_HANDLER(PCRESubst) {
   using namespace package;
   if (!accepts(Function::kSubst, argc)) return kIncorrectCall;
   MatchArguments args;
-  unsigned long limit = 0;
   std::string_view refusal = read_match_arguments(argc, argv, kSubstLayout, args);
-  if (refusal.empty()) refusal = read_limit(argc, argv, kLimitArgument, limit);
   if (!refusal.empty()) return reply(result, refusal);
   Bytes replacement = argument_bytes(argc, argv, kReplacementArgument);
   try {
     return reply(result, subst(args, std::string_view(replacement.data != nullptr ? replacement.data : "",
-                                                      replacement.size), limit));
+                                                      replacement.size), args.limit));
   } catch (...) {
     return reply(result, "-2");
   }
