@@ -17,6 +17,8 @@
 // second handle.
 #include <pcre.h>
 
+#include <algorithm>
+
 #include "fuzz/harness.h"
 #include "pattern/compile.h"
 #include "pattern/match.h"
@@ -205,12 +207,28 @@ bool same_offsets(int rc, const int* a, const int* b, int from) {
 bool known_jit_fault(const pattern::Target& target, int got, const int* got_vector, int expected,
                      const int* expected_vector, const char* subject, std::size_t length, int start_offset,
                      int options) {
-  if (!target.studied || !possessive_group(g_text) || got < 1 || expected < 1) return false;
+  // A stale capture of a high group can also fill the vector: 0 from the JIT.
+  if (!target.studied || !possessive_group(g_text) || got < 0 || expected < 0) return false;
   if (got_vector[0] != expected_vector[0] || got_vector[1] != expected_vector[1]) return false;
   pattern::Target interpreter{target.object, false};
   int vector[pattern::kOffsetVectorSize];
   int rc = pattern::match(interpreter, subject, length, start_offset, options, vector, pattern::kOffsetVectorSize);
   return rc == expected && same_offsets(rc, vector, expected_vector, 0);
+}
+
+// PCRE 8.39's interpreter misses that the vector overflowed when the group
+// just below its end (511) is unset and one above it took part: 510 empty
+// groups, (a)* and () on "x" give 511 from the interpreter, 0 from the JIT.
+// That fault and nothing else: a pattern with that many groups, one side 0,
+// and the pairs both sides report equal.
+bool known_overflow_fault(const pcre* reference, int got, const int* got_vector, int expected,
+                          const int* expected_vector) {
+  constexpr int kPairs = pattern::kOffsetVectorSize / 3;
+  int groups = 0;
+  if (pcre_fullinfo(reference, nullptr, PCRE_INFO_CAPTURECOUNT, &groups) != 0 || groups < kPairs - 1) return false;
+  if (got < 0 || expected < 0 || (got != 0 && expected != 0)) return false;
+  int common = std::min(got == 0 ? kPairs : got, expected == 0 ? kPairs : expected);
+  return same_offsets(common, got_vector, expected_vector, 0);
 }
 
 void exec_step(const Input& in, pcre* reference) {
@@ -278,7 +296,8 @@ void exec_step(const Input& in, pcre* reference) {
                            pattern::kOffsetVectorSize);
   if (got == expected && (expected < 0 || same_offsets(expected, got_vector, expected_vector, 0))) return;
   FUZZ_CHECK(known_jit_fault(target, got, got_vector, expected, expected_vector, subject_bytes, length,
-                             start_offset, options));
+                             start_offset, options) ||
+             known_overflow_fault(reference, got, got_vector, expected, expected_vector));
 }
 
 }  // namespace
