@@ -61,34 +61,30 @@ constexpr unsigned kProbeLimit = 1u << 20;
 // given to gtest_discover_tests arrives), so when LOCPATH does not lead to
 // it the locale is made here, with the fixture's own script, in a directory
 // of this process that goes away with it.
-class GermanLocale {
- public:
-  static bool ready() {
-    static GermanLocale locale;
-    return locale.ready_;
-  }
-
- private:
-  GermanLocale() {
-    namespace fs = std::filesystem;
-    const char* path = std::getenv("LOCPATH");
-    if (path != nullptr && fs::exists(fs::path(path) / kGerman / "LC_CTYPE")) {
-      ready_ = true;
-      return;
-    }
+struct OwnLocaleDirectory {
+  std::filesystem::path path;
+  ~OwnLocaleDirectory() {
     std::error_code ignored;
-    own_ = fs::temp_directory_path(ignored) / ("tolmabin-locale-" + std::to_string(getpid()));
-    fs::path script = fs::path(__FILE__).parent_path().parent_path() / "make-locale.sh";
-    std::string command = "sh '" + script.string() + "' '" + own_.string() + "'";
-    ready_ = std::system(command.c_str()) == 0 && setenv("LOCPATH", own_.c_str(), 1) == 0;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
   }
-  ~GermanLocale() {
-    std::error_code ignored;
-    if (!own_.empty()) std::filesystem::remove_all(own_, ignored);
-  }
-  bool ready_ = false;
-  std::filesystem::path own_;
 };
+
+bool make_german_locale(OwnLocaleDirectory& own) {
+  namespace fs = std::filesystem;
+  const char* path = std::getenv("LOCPATH");
+  if (path != nullptr && fs::exists(fs::path(path) / kGerman / "LC_CTYPE")) return true;
+  std::error_code ignored;
+  own.path = fs::temp_directory_path(ignored) / ("tolmabin-locale-" + std::to_string(getpid()));
+  fs::path script = fs::path(__FILE__).parent_path().parent_path() / "make-locale.sh";
+  std::string command = "sh '" + script.string() + "' '" + own.path.string() + "'";
+  return std::system(command.c_str()) == 0 && setenv("LOCPATH", own.path.c_str(), 1) == 0;
+}
+
+bool german_locale_ready() {
+  static OwnLocaleDirectory own;
+  static const bool ready = make_german_locale(own);
+  return ready;
+}
 
 // Calls an exported handler with text arguments: "40" for a refused count,
 // else the result text.
@@ -215,37 +211,37 @@ enum Operation {
 // Any number of threads of one copy at a time may select a locale, so that
 // each copy's own serialisation is exercised; a copy waiting for its turn
 // stops newcomers of the other, so neither starves.
-class LocaleRoom {
- public:
-  enum Copy { kLibrary, kStatic };
-  void enter(Copy copy) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    ++waiting_[copy];
-    changed_.wait(lock, [&] { return inside_ == 0 || (holder_ == copy && waiting_[other(copy)] == 0); });
-    --waiting_[copy];
-    holder_ = copy;
-    ++inside_;
-  }
-  void leave() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (--inside_ == 0) changed_.notify_all();
-  }
+enum Copy { kLibrary, kStatic };
 
- private:
-  static Copy other(Copy copy) { return copy == kLibrary ? kStatic : kLibrary; }
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  Copy holder_ = kLibrary;
-  int inside_ = 0;
-  int waiting_[2] = {0, 0};
+struct LocaleRoom {
+  std::mutex mutex;
+  std::condition_variable changed;
+  Copy holder = kLibrary;
+  int inside = 0;
+  int waiting[2] = {0, 0};
 };
+
+void enter(LocaleRoom& room, Copy copy) {
+  Copy other = copy == kLibrary ? kStatic : kLibrary;
+  std::unique_lock<std::mutex> lock(room.mutex);
+  ++room.waiting[copy];
+  room.changed.wait(lock, [&] { return room.inside == 0 || (room.holder == copy && room.waiting[other] == 0); });
+  --room.waiting[copy];
+  room.holder = copy;
+  ++room.inside;
+}
+
+void leave(LocaleRoom& room) {
+  std::lock_guard<std::mutex> lock(room.mutex);
+  if (--room.inside == 0) room.changed.notify_all();
+}
 
 // Selects a locale inside the room, returning what `select` returns.
 template <typename Select>
-std::string in_room(LocaleRoom& room, LocaleRoom::Copy copy, Select select) {
-  room.enter(copy);
+std::string in_room(LocaleRoom& room, Copy copy, Select select) {
+  enter(room, copy);
   std::string name = select();
-  room.leave();
+  leave(room);
   return name;
 }
 
@@ -297,10 +293,10 @@ void step(Worker& w, Shared& s, int thread, long i) {
       break;
     case kInitGerman:
       w.expect("PCREInit German",
-               in_room(s.room, LocaleRoom::kLibrary, [] { return call(PCREInit, {kGerman}); }), kGerman);
+               in_room(s.room, kLibrary, [] { return call(PCREInit, {kGerman}); }), kGerman);
       break;
     case kInitC:
-      w.expect("PCREInit c", in_room(s.room, LocaleRoom::kLibrary, [] { return call(PCREInit, {"c"}); }), "C");
+      w.expect("PCREInit c", in_room(s.room, kLibrary, [] { return call(PCREInit, {"c"}); }), "C");
       break;
     case kInitNone:
       w.expect("PCREInit()", call(PCREInit, {}), "C");
@@ -351,10 +347,10 @@ void step(Worker& w, Shared& s, int thread, long i) {
       break;
     case kSelectGerman:
       w.expect("select German",
-               in_room(s.room, LocaleRoom::kStatic, [] { return pattern::select_locale(kGerman); }), kGerman);
+               in_room(s.room, kStatic, [] { return pattern::select_locale(kGerman); }), kGerman);
       break;
     case kSelectC:
-      w.expect("select C", in_room(s.room, LocaleRoom::kStatic, [] { return pattern::select_locale("C"); }), "C");
+      w.expect("select C", in_room(s.room, kStatic, [] { return pattern::select_locale("C"); }), "C");
       break;
     case kResetTables:
       pattern::reset_tables();
@@ -365,7 +361,7 @@ void step(Worker& w, Shared& s, int thread, long i) {
 }
 
 void set_up(Shared& s) {
-  ASSERT_TRUE(GermanLocale::ready());
+  ASSERT_TRUE(german_locale_ready());
   ASSERT_EQ(call(PCREInit, {kGerman}), kGerman);
   ASSERT_TRUE(compile_in_library("/\\w/", s.library_german));
   ASSERT_EQ(call(PCREInit, {}), "C");
@@ -442,7 +438,7 @@ TEST(Concurrency, CompileMatchInitDropAtOnce) {
 // another thread already put in force, must still build that locale's
 // tables: the German /\w/ compiled there matches a-umlaut.
 TEST(Concurrency, InitOnAnotherThreadBuildsTheNamedLocalesTables) {
-  ASSERT_TRUE(GermanLocale::ready());
+  ASSERT_TRUE(german_locale_ready());
   ASSERT_EQ(call(PCREInit, {"C"}), "C");
   std::mutex mutex;
   std::condition_variable changed;
