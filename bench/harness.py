@@ -40,6 +40,14 @@ LINE_PATTERN = r'^(\S+) \S+ \S+ \[[^\]]+\] "GET (\S+) HTTP/[0-9.]+" 200 (\d+)'
 
 # Targets of the package, judged at the end of the report.
 MAX_FLOOR_RATIO = 1.3
+# The counting step of regex-redux with PCREExecAll against C with the JIT.
+MAX_COUNT_RATIO = 1.5
+# Its programs take a third of a second, and single rounds of them on a
+# loaded machine scatter by a third: they get this many times the rounds of
+# the others, which cost little beside the 17 s of the PCREExec loop.
+COUNT_ROUNDS_FACTOR = 4
+# The whole regex-redux program in REXX must take less time than these.
+FASTER_THAN = ("Perl", "Python 3")
 MAX_PACKAGE_SHARE = 0.05
 # "A few MiB" beyond the first call.
 MAX_GROWTH_MIB = 5.0
@@ -107,11 +115,13 @@ class Paths:
         self.small_log = os.path.join(self.inputs, "access-%d.log" % CALLGRIND_LINES)
         self.small_table = self.small_log + ".answers"
         self.sequence = os.path.join(self.inputs, "dna-%d.seq" % (FASTA_N * 10))
+        self.fasta = os.path.join(self.inputs, "fasta-%d.fa" % FASTA_N)
         self.locale = os.path.join(out, "locale")
         self.package_dir = build  # holds libTOLMABIN.so, the link the build makes
         self.floor_dir = os.path.join(build, "bench", "floor")  # holds libBENCHFLOOR.so only
         self.c_lines = os.path.join(build, "bench", "bench_lines")
         self.c_redux = os.path.join(build, "bench", "bench_redux")
+        self.c_regexredux = os.path.join(build, "bench", "bench_regexredux")
         self.callgrind = os.path.join(out, "callgrind")
 
     def rexx(self, name):
@@ -142,6 +152,7 @@ def make_inputs(p):
     generate(p.sequence, [PYTHON, fasta_gen, "--sequence", str(FASTA_N)], fasta_gen)
     if os.path.getsize(p.sequence) != FASTA_N * 10:
         raise Failure("%s: expected %d bytes" % (p.sequence, FASTA_N * 10))
+    generate(p.fasta, [PYTHON, fasta_gen, str(FASTA_N)], fasta_gen)
     # The floor's answers: what PCREExec sets for each line.  Always
     # rewritten, since they depend on the C program, not only on the log.
     for log, table in ((p.log, p.table), (p.small_log, p.small_table)):
@@ -155,6 +166,19 @@ def package_env(p):
     return {"REGINA_ADDON_DIR": p.package_dir, "LOCPATH": p.locale}
 
 
+# glibc gives the heap's top back to the kernel once more than the trim
+# threshold is free, and serves large blocks with mmap: either way the two
+# copies Regina makes of a 5 MB argument land on pages the kernel must
+# fault in and zero again at every call.  Rows run with these tunables show
+# what the calls cost when freed memory is kept for the next one.
+KEEP_HEAP = "glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=268435456"
+HEAP_KEPT = ", heap kept"
+
+
+def kept_heap_env(p):
+    return dict(package_env(p), GLIBC_TUNABLES=KEEP_HEAP)
+
+
 def floor_env(p):
     return {"REGINA_ADDON_DIR": p.floor_dir}
 
@@ -162,6 +186,7 @@ def floor_env(p):
 def lines_programs(p, log, table):
     return [
         ("REXX + package", [REGINA, p.rexx("lines_package.rexx"), log], package_env(p)),
+        (LINES_ALL, [REGINA, p.rexx("lines_all.rexx"), log], package_env(p)),
         ("REXX + floor", [REGINA, p.rexx("lines_floor.rexx"), log, table], floor_env(p)),
         ("C, pcre_exec + JIT", [p.c_lines, log], {}),
         ("Perl", ["perl", p.peer("lines.pl"), log], {}),
@@ -171,14 +196,34 @@ def lines_programs(p, log, table):
     ]
 
 
+LINES_ALL = "REXX + package, one PCREExecAll"
+COUNT_ALL = "REXX + package, PCREExecAll c"
+COUNT_LOOP = "REXX + package, PCREExec loop"
+C_JIT = "C, pcre_exec + JIT"
+
+
 def redux_programs(p):
     return [
-        ("REXX + package", [REGINA, p.rexx("redux_package.rexx"), p.sequence], package_env(p)),
+        (COUNT_ALL, [REGINA, p.rexx("redux_count.rexx"), p.sequence], package_env(p)),
+        (COUNT_LOOP, [REGINA, p.rexx("redux_package.rexx"), p.sequence], package_env(p)),
+        (COUNT_ALL + HEAP_KEPT, [REGINA, p.rexx("redux_count.rexx"), p.sequence], kept_heap_env(p)),
+        (COUNT_LOOP + HEAP_KEPT, [REGINA, p.rexx("redux_package.rexx"), p.sequence], kept_heap_env(p)),
         ("C, pcre_exec + JIT", [p.c_redux, p.sequence], {}),
         ("C, pcre_exec, no JIT", [p.c_redux, "--no-jit", p.sequence], {}),
         ("Perl", ["perl", p.peer("redux.pl"), p.sequence], {}),
         ("Python 3", [PYTHON, p.peer("redux.py"), p.sequence], {}),
         ("PHP", ["php", p.peer("redux.php"), p.sequence], {}),
+    ]
+
+
+def regexredux_programs(p):
+    return [
+        ("REXX + package", [REGINA, p.rexx("regexredux.rexx"), p.fasta], package_env(p)),
+        ("REXX + package" + HEAP_KEPT, [REGINA, p.rexx("regexredux.rexx"), p.fasta], kept_heap_env(p)),
+        (C_JIT, [p.c_regexredux, p.fasta], {}),
+        ("Perl", ["perl", p.peer("regexredux.pl"), p.fasta], {}),
+        ("Python 3", [PYTHON, p.peer("regexredux.py"), p.fasta], {}),
+        ("PHP", ["php", p.peer("regexredux.php"), p.fasta], {}),
     ]
 
 
@@ -231,27 +276,75 @@ def job_lines(p, runs, report):
                   "pcregrep printed the count.\n" % expected.strip())
     report.append(timing_table(times, "REXX + package"))
     report.append("")
+    report.append("One PCREExecAll over the whole log (%s) takes %.2f times as long as the "
+                  "loop of PCREExec per line in wall time, %.2f in CPU time.\n"
+                  % (LINES_ALL, ratio_median(times[0], LINES_ALL, "REXX + package"),
+                     ratio_median(times[1], LINES_ALL, "REXX + package")))
     return (ratio_median(times[0], "REXX + package", "REXX + floor"),
             ratio_median(times[1], "REXX + package", "REXX + floor"))
 
 
 def job_redux(p, runs, report):
+    """The counting step of regex-redux: returns the median ratios of
+    PCREExecAll with c to C with the JIT (wall, CPU)."""
     programs = redux_programs(p)
-    expected = reference_answer(programs, "C, pcre_exec + JIT")
-    print("regex-redux job: %d rounds" % runs, file=sys.stderr)
-    times = rounds(programs, runs, exact_checker("regex-redux", expected))
+    expected = reference_answer(programs, C_JIT)
+    check = exact_checker("regex-redux counting", expected)
+    print("regex-redux counting job: %d rounds" % runs, file=sys.stderr)
+    times = rounds(programs, runs, check)
+    quick = [entry for entry in programs if entry[0] in (COUNT_ALL, COUNT_ALL + HEAP_KEPT, C_JIT)]
+    extra = runs * (COUNT_ROUNDS_FACTOR - 1)
+    print("regex-redux counting job: %d more rounds of %s" % (extra, ", ".join(e[0] for e in quick)),
+          file=sys.stderr)
+    for whole, more in zip(times, rounds(quick, extra, check)):
+        for label, values in more.items():
+            whole[label].extend(values)
     total = sum(int(line.split()[-1]) for line in expected.splitlines())
     report.append("## Whole-text matching: regex-redux variants over %d bytes\n" % (FASTA_N * 10))
-    report.append("Every program printed the same nine counts (%d matches in all, so the REXX "
-                  "program makes %d calls of PCREExec, each passing the whole sequence).\n"
-                  % (total, total + 9))
-    report.append(timing_table(times, "REXX + package"))
+    report.append("The counting step of regex-redux alone, over the sequence without headers "
+                  "and line ends.  Every program printed the same nine counts (%d matches in "
+                  "all).  `%s` makes one call per variant, 9 in all; `%s` calls PCREExec again "
+                  "from the end of each match, %d calls, each passing the whole sequence.  "
+                  "The rows of PCREExecAll and of C with the JIT are medians of %d rounds, the "
+                  "others of %d.\n"
+                  % (total, COUNT_ALL, COUNT_LOOP, total + 9, runs * COUNT_ROUNDS_FACTOR, runs))
+    report.append(timing_table(times, COUNT_ALL))
     report.append("")
     wall = times[0]
-    per_call = (statistics.median(wall["REXX + package"])
-                - statistics.median(wall["C, pcre_exec + JIT"])) / (total + 9)
-    report.append("Beyond the C program's time, each REXX call costs %.1f ms, %.2f ns per byte "
-                  "of the subject.\n" % (per_call * 1e3, per_call * 1e9 / (FASTA_N * 10)))
+    def beyond(label):
+        return statistics.median(wall[label]) - statistics.median(wall[C_JIT])
+    report.append("Beyond the C program's time (medians of wall time): the PCREExecAll program "
+                  "%.0f ms, %.0f ms with the heap kept, for its 9 calls, Regina's start and the "
+                  "CHARIN of the sequence; each call of the PCREExec loop %.2f ms (%.3f ns per "
+                  "byte of the subject), %.2f ms (%.3f ns) with the heap kept.\n"
+                  % (beyond(COUNT_ALL) * 1e3, beyond(COUNT_ALL + HEAP_KEPT) * 1e3,
+                     beyond(COUNT_LOOP) * 1e3 / (total + 9), beyond(COUNT_LOOP) * 1e9 / (total + 9) / (FASTA_N * 10),
+                     beyond(COUNT_LOOP + HEAP_KEPT) * 1e3 / (total + 9),
+                     beyond(COUNT_LOOP + HEAP_KEPT) * 1e9 / (total + 9) / (FASTA_N * 10)))
+    report.append("The rows \"%s\" run with `GLIBC_TUNABLES=%s`: freed memory is kept for "
+                  "the next call instead of going back to the kernel.\n" % (HEAP_KEPT[2:], KEEP_HEAP))
+    return ratio_median(times[0], COUNT_ALL, C_JIT), ratio_median(times[1], COUNT_ALL, C_JIT)
+
+
+def job_regexredux(p, runs, report):
+    """The whole regex-redux program: returns {peer: (wall ratio, CPU
+    ratio)} of the REXX program to each of FASTER_THAN."""
+    programs = regexredux_programs(p)
+    expected = reference_answer(programs, C_JIT)
+    print("regex-redux job: %d rounds" % runs, file=sys.stderr)
+    times = rounds(programs, runs, exact_checker("regex-redux", expected))
+    lengths = expected.split()[-3:]
+    report.append("## regex-redux, the whole program: fasta of %s bytes\n" % lengths[0])
+    report.append("Read the fasta file, strip headers and line ends with one substitution "
+                  "(%s bytes left), count the nine variants (caseless), apply the five IUB "
+                  "substitutions (%s bytes left), print the counts and the three lengths.  "
+                  "Every program printed the same output, the one the C program prints.\n"
+                  % (lengths[1], lengths[2]))
+    report.append(timing_table(times, "REXX + package"))
+    report.append("")
+    report.append("The row \"%s\" runs with `GLIBC_TUNABLES=%s`.\n" % (HEAP_KEPT[2:], KEEP_HEAP))
+    return {peer: (ratio_median(times[0], "REXX + package", peer),
+                   ratio_median(times[1], "REXX + package", peer)) for peer in FASTER_THAN}
 
 
 # ---------------------------------------------------------------- callgrind
@@ -342,6 +435,8 @@ def one_time_cost(profile, functions):
 def short_name(fn):
     """A function's name without its parameters and clone suffix."""
     name = fn.replace("(anonymous namespace)", "{anon}")
+    name = name.replace("std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+                        "std::string")
     return name.split("(")[0].split(" [clone")[0]
 
 
@@ -429,6 +524,63 @@ def job_callgrind(p, report):
     return share, pkg_line / floor_line
 
 
+def job_callgrind_regexredux(p, report):
+    """The whole regex-redux program in REXX and in C under callgrind, by
+    class of code, so that the REXX program's instructions beyond C's are
+    named.  Returns the REXX program's instructions divided by C's."""
+    expected = run([p.c_regexredux, p.fasta])[2]
+    print("callgrind: regex-redux in REXX and in C", file=sys.stderr)
+    profiles = {}
+    for name, argv, env in (("regexredux", [REGINA, p.rexx("regexredux.rexx"), p.fasta], package_env(p)),
+                            ("regexredux-c", [p.c_regexredux, p.fasta], {})):
+        out, profiles[name] = callgrind_run(p, name, argv, env)
+        if out != expected:
+            raise Failure("callgrind %s printed %r, expected %r" % (name, out, expected))
+    rexx, c = profiles["regexredux"], profiles["regexredux-c"]
+    rexx_classes, package_functions = charge(rexx)
+    c_classes, _ = charge(c)
+    # The package's calls of pcre_exec that match; one more asks the library
+    # for the size of its interpreter's frame.
+    matches = sum(n for (caller, callee), n in rexx.calls.items()
+                  if callee[1] == "pcre_exec" and short_name(caller[1]) == "pattern::match")
+    report.append("## Instructions of regex-redux, the whole program (callgrind)\n")
+    report.append("Both programs counted whole, over the fasta file of the timed job.  The REXX "
+                  "program makes %d pcre_exec calls through the package (6 PCRESubst and 9 "
+                  "PCREExecAll calls), the C program %d.  For the C program, \"other\" is its "
+                  "own code and the C library it calls.\n" % (matches, c.calls_to("pcre_exec")))
+    report.append("| object | REXX + package, Ir | share | C, pcre_exec + JIT, Ir | share |")
+    report.append("|---|---:|---:|---:|---:|")
+    for cls, label in (("package", "the package's own code (libtolmabin.so)"),
+                       ("PCRE", "PCRE (libpcre.so and JIT code)"),
+                       ("Regina", "Regina (libregina.so)"),
+                       ("other", "other")):
+        cells = []
+        for classes, profile in ((rexx_classes, rexx), (c_classes, c)):
+            v = classes[cls]
+            v = 0.0 if abs(v) < 0.5 else v
+            cells.append("%.0f | %.1f%%" % (v, 100.0 * v / profile.total))
+        report.append("| %s | %s |" % (label, " | ".join(cells)))
+    report.append("| **whole program** | **%d** | 100%% | **%d** | 100%% |" % (rexx.total, c.total))
+    report.append("")
+    report.append("The REXX program runs %.3f times the C program's instructions.  The package's "
+                  "own code costs %.0f instructions per pcre_exec call; the C program's own code "
+                  "and C library calls, %.0f.  By function, per pcre_exec call (its own "
+                  "instructions and those of the C library functions it calls):\n"
+                  % (rexx.total / c.total, rexx_classes["package"] / matches,
+                     c_classes["other"] / c.calls_to("pcre_exec")))
+    report.append("| function | Ir per pcre_exec call |")
+    report.append("|---|---:|")
+    for fn, ir in sorted(package_functions.items(), key=lambda kv: -kv[1])[:10]:
+        if ir / matches >= 1:
+            report.append("| `%s` | %.0f |" % (short_name(fn), ir / matches))
+    tls = sum(ir for (caller, callee), ir in rexx.call_cost.items()
+              if callee[1] == "__tls_get_addr" and object_class(caller[0]) == "package")
+    report.append("")
+    report.append("Of these, `__tls_get_addr` (the dynamic linker's lookup of the package's "
+                  "thread_local variables) takes %.0f per call.\n" % (tls / matches))
+    return rexx.total / c.total
+
+
 # ---------------------------------------------------------------- memory
 
 def job_memory(p, report):
@@ -503,15 +655,20 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
+JOBS = ("lines", "redux", "regexredux", "callgrind", "memory")
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True)
     parser.add_argument("--build", required=True)
     parser.add_argument("--runs", type=int, default=5, help="rounds per timed job (default 5)")
-    parser.add_argument("--jobs", default="lines,redux,callgrind,memory",
-                        help="comma-separated subset of lines,redux,callgrind,memory")
+    parser.add_argument("--jobs", default=",".join(JOBS),
+                        help="comma-separated subset of " + ",".join(JOBS))
     args = parser.parse_args(argv)
     jobs = set(args.jobs.split(","))
+    if not jobs <= set(JOBS):
+        parser.error("unknown job: %s" % ", ".join(sorted(jobs - set(JOBS))))
     p = Paths(os.path.abspath(args.out), os.path.abspath(args.build))
     started = datetime.datetime.now(datetime.timezone.utc)
     make_inputs(p)
@@ -527,9 +684,19 @@ def main(argv):
         targets.append("| REXX per-line job with the package ÷ with the floor (CPU time) | ≤ %.1f | %.2f | %s |"
                        % (MAX_FLOOR_RATIO, floor_cpu_ratio, verdict(floor_cpu_ratio <= MAX_FLOOR_RATIO)))
     if "redux" in jobs:
-        job_redux(p, args.runs, report)
+        wall, cpu = job_redux(p, args.runs, report)
+        for kind, ratio in (("wall", wall), ("CPU", cpu)):
+            targets.append("| regex-redux counting step, PCREExecAll c ÷ C with the JIT (%s time) | ≤ %.1f | %.2f | %s |"
+                           % (kind, MAX_COUNT_RATIO, ratio, verdict(ratio <= MAX_COUNT_RATIO)))
+    if "regexredux" in jobs:
+        ratios = job_regexredux(p, args.runs, report)
+        for peer in FASTER_THAN:
+            for kind, ratio in zip(("wall", "CPU"), ratios[peer]):
+                targets.append("| regex-redux whole program, REXX + package ÷ %s (%s time) | < 1 | %.2f | %s |"
+                               % (peer, kind, ratio, verdict(ratio < 1)))
     if "callgrind" in jobs:
         share, ir_ratio = job_callgrind(p, report)
+        job_callgrind_regexredux(p, report)
         targets.append("| REXX per-line job with the package ÷ with the floor (instructions per line) | ≤ %.1f | %.2f | %s |"
                        % (MAX_FLOOR_RATIO, ir_ratio, verdict(ir_ratio <= MAX_FLOOR_RATIO)))
         targets.append("| package's own code in a PCREExec call | ≤ %.0f%% | %.1f%% | %s |"
