@@ -7,6 +7,9 @@
 // from the registry's key numbering instead of being read back.
 #pragma once
 
+#include <dlfcn.h>
+#include <pcre.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -137,5 +140,46 @@ inline std::string handle_text(std::uint32_t key, std::uint32_t study) {
   std::snprintf(text, sizeof text, "PCRE[%08X:%08X]", static_cast<unsigned>(key), static_cast<unsigned>(study));
   return text;
 }
+
+// PCRE 8.39 (Debian's 2:8.39-15) grows its list of named groups past 20
+// entries with pcre_malloc and does not free it when the pattern then fails
+// to compile: /(?<n1>a)...(?<n25>a)(/ loses 640 bytes, in PCRECompile as
+// anywhere.  The allocation is recognised by its call site in that build of
+// the library and made through named_group_list_allocation, which
+// tests/lsan.supp names; every other leak from inside PCRE is still
+// reported, and so is this one with another build of the library.
+constexpr std::uintptr_t kNamedGroupListSite = 0xc0f7;  // return address of the call
+
+// Kept out of line and without a tail call, so that it shows in the stack.
+__attribute__((noinline, disable_tail_calls)) inline void* named_group_list_allocation(std::size_t size) {
+  return std::malloc(size);
+}
+
+// Where libpcre is loaded.  Asked of its version text, which lies inside
+// it: the address of one of its functions may be a stub in the executable.
+inline std::uintptr_t pcre_base() {
+  static const std::uintptr_t base = [] {
+    Dl_info info{};
+    return dladdr(pcre_version(), &info) != 0
+               ? reinterpret_cast<std::uintptr_t>(info.dli_fbase)
+               : std::uintptr_t{0};
+  }();
+  return base;
+}
+
+__attribute__((noinline, disable_tail_calls)) inline void* pcre_allocation(std::size_t size) {
+  auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+  if (caller == pcre_base() + kNamedGroupListSite) return named_group_list_allocation(size);
+  return std::malloc(size);
+}
+
+inline bool install_pcre_allocation() {
+  pcre_base();
+  pcre_malloc = pcre_allocation;
+  pcre_stack_malloc = pcre_allocation;
+  return true;
+}
+
+inline const bool kPcreAllocationInstalled = install_pcre_allocation();
 
 }  // namespace fuzz
