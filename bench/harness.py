@@ -673,6 +673,7 @@ def main(argv):
     started = datetime.datetime.now(datetime.timezone.utc)
     make_inputs(p)
 
+    load_before = os.getloadavg()[0]
     report = ["# Benchmark results, %s\n" % started.strftime("%Y-%m-%d %H:%M UTC"),
               source_line() + "  " + version_line(),
               "Times of whole processes, wall clock and CPU (user + system), %d rounds." % args.runs, ""]
@@ -705,6 +706,10 @@ def main(argv):
         growth = job_memory(p, report)
         targets.append("| largest growth of the memory jobs | ≤ %.0f MiB | %.2f MiB | %s |"
                        % (MAX_GROWTH_MIB, growth, verdict(growth <= MAX_GROWTH_MIB)))
+    # Work of others on the machine slows single runs unevenly; the load
+    # tells how much there was.
+    report.insert(3, "Load average (1 minute) when the run began: %.1f; when it ended: %.1f, on %d CPUs."
+                  % (load_before, os.getloadavg()[0], os.cpu_count()))
     if targets:
         report.append("## Targets\n")
         report.append("| target | bound | measured | |")
