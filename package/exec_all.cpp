@@ -55,11 +55,13 @@ std::string_view store(std::string_view stem, const Found& found) noexcept {
     char* end = std::to_chars(number_at, prefix + sizeof prefix, ++match).ptr;
     std::string_view element(prefix, static_cast<std::size_t>(end - prefix));
     unsigned long values = static_cast<unsigned long>(found[at]);
-    if (!package::set_stem_number(element, 0, values)) return "100";
+    package::StemWriter writer;
+    package::start_stem(writer, element);
+    if (!package::set_element_number(writer, 0, values)) return "100";
     for (unsigned long j = 1; j <= values; ++j) {
       int offset = found[at + j];
       unsigned long position = offset < 0 ? 0 : static_cast<unsigned long>(offset) + 1;
-      if (!package::set_stem_number(element, j, position)) return "100";
+      if (!package::set_element_number(writer, j, position)) return "100";
     }
   }
   return "0";

@@ -7,7 +7,7 @@ call load_package
 
 catastrophe = copies('a', 40)'b'
 /* The interpreter rows assume the usual 8 MiB stack (ulimit -s 8192):
- * some 13,000 levels, two per character of /(a|b)*/. */
+ * some 13,000 levels, two per character of the pattern (a|b)* . */
 long = copies('ab', 100000)       /* 200,000 characters */
 moderate = copies('ab', 1000)     /* 2,000 characters: within the interpreter's depth */
 
