@@ -177,23 +177,6 @@ bool reached_limit(int rc) { return rc == PCRE_ERROR_MATCHLIMIT || rc == PCRE_ER
 // PCRE 8.39's JIT keeps a group's capture from a failed attempt at an
 // earlier start when the group is repeated possessively: /(a)*+$/ on "ab"
 // reports group 1 at 0..1 where the interpreter (and Perl) leave it unset.
-// Whether `text` has a group closed by ) and repeated with a possessive
-// quantifier (*+, ++, ?+, {n,m}+).
-bool possessive_group(std::string_view text) {
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    if (text[i] != ')') continue;
-    std::size_t q = i + 1;
-    if (text[q] == '{') {
-      q = text.find('}', q);
-      if (q == std::string_view::npos) continue;
-    } else if (text[q] != '*' && text[q] != '+' && text[q] != '?') {
-      continue;
-    }
-    if (q + 1 < text.size() && text[q + 1] == '+') return true;
-  }
-  return false;
-}
-
 bool same_offsets(int rc, const int* a, const int* b, int from) {
   int values = rc == 0 ? pattern::kOffsetVectorSize / 3 * 2 : 2 * rc;
   for (int i = from; i < values; ++i) {
@@ -208,7 +191,7 @@ bool known_jit_fault(const pattern::Target& target, int got, const int* got_vect
                      const int* expected_vector, const char* subject, std::size_t length, int start_offset,
                      int options) {
   // A stale capture of a high group can also fill the vector: 0 from the JIT.
-  if (!target.studied || !possessive_group(g_text) || got < 0 || expected < 0) return false;
+  if (!target.studied || pattern::jit_gives_exact_captures(g_text) || got < 0 || expected < 0) return false;
   if (got_vector[0] != expected_vector[0] || got_vector[1] != expected_vector[1]) return false;
   pattern::Target interpreter{target.object, false};
   int vector[pattern::kOffsetVectorSize];

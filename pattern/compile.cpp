@@ -24,26 +24,6 @@ bool jit_available() {
   return available;
 }
 
-// PCRE 8.39's JIT reports a capture that the interpreter and Perl leave
-// unset when a group is repeated possessively: /(a)*+$/ on "ab" gives
-// group 1 at 1..2 under the JIT.  Such patterns are studied without the JIT.
-// The test is on the text as written, so a ")*+" inside a class or after a
-// backslash also turns the JIT off, which costs speed and never a result.
-bool jit_gives_exact_captures(std::string_view text) {
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-    if (text[i] != ')') continue;
-    std::size_t q = i + 1;
-    if (text[q] == '{') {
-      q = text.find('}', q);
-      if (q == std::string_view::npos) continue;
-    } else if (text[q] != '*' && text[q] != '+' && text[q] != '?') {
-      continue;
-    }
-    if (q + 1 < text.size() && text[q + 1] == '+') return false;
-  }
-  return true;
-}
-
 // Compiles outside every lock: a long compilation never delays a lookup or
 // another compilation.  Null with `message` set when the library refuses.
 Compiled* build(const std::string& text, int options, const unsigned char* tables,
@@ -69,6 +49,26 @@ Compiled* build(const std::string& text, int options, const unsigned char* table
 }
 
 }  // namespace
+
+// PCRE 8.39's JIT reports a capture that the interpreter and Perl leave
+// unset when a group is repeated possessively: /(a)*+$/ on "ab" gives
+// group 1 at 1..2 under the JIT.  Such patterns are studied without the JIT.
+// The test is on the text as written, so a ")*+" inside a class or after a
+// backslash also turns the JIT off, which costs speed and never a result.
+bool jit_gives_exact_captures(std::string_view text) noexcept {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] != ')') continue;
+    std::size_t q = i + 1;
+    if (text[q] == '{') {
+      q = text.find('}', q);
+      if (q == std::string_view::npos) continue;
+    } else if (text[q] != '*' && text[q] != '+' && text[q] != '?') {
+      continue;
+    }
+    if (q + 1 < text.size() && text[q + 1] == '+') return false;
+  }
+  return true;
+}
 
 ParseStatus parse_delimited(std::string_view argument, Delimited& out) noexcept {
   if (argument.empty()) return ParseStatus::kNoPattern;

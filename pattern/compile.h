@@ -23,6 +23,11 @@ struct Delimited {
 // delimiter, kBadOption for a byte after it that is no compile letter.
 ParseStatus parse_delimited(std::string_view argument, Delimited& out) noexcept;
 
+// False for a pattern text with a group repeated possessively, which
+// PCRE 8.39's JIT matches with a capture the interpreter and Perl leave
+// unset; such patterns are studied without the JIT.
+bool jit_gives_exact_captures(std::string_view text) noexcept;
+
 struct CompileResult {
   bool ok = false;
   std::string text;  // the handle when ok, else the library's message
