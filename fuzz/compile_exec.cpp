@@ -1,7 +1,7 @@
 // PCRECompile then PCREExec through the exported handlers, with arbitrary
 // pattern, subject, start, letters and argument forms, held to a reference
-// that calls the PCRE library directly with the interpreter and small
-// limits.  The package's own match (JIT code when the handle carries the
+// that calls the library directly (fuzz/reference.h) with the interpreter
+// and small limits.  The package's own match (JIT code when the handle carries the
 // study number) must give the reference's result and offsets whenever the
 // reference finishes within its limits.
 //
@@ -15,11 +15,10 @@
 // PCRECompile with a wrong argument count; bit 3 variable name omitted;
 // bit 4 pattern argument omitted; bit 5 compile twice and match with the
 // second handle.
-#include <pcre.h>
-
 #include <algorithm>
 
 #include "fuzz/harness.h"
+#include "fuzz/reference.h"
 #include "pattern/compile.h"
 #include "pattern/match.h"
 #include "pattern/registry.h"
@@ -40,11 +39,9 @@ constexpr char kGerman[] = "de_DE.ISO-8859-1";
 constexpr unsigned long kReferenceMatchLimit = 200000;
 constexpr unsigned long kReferenceRecursionLimit = 2000;
 
-// Successful compilations so far: the key the next one issues, less one.
-std::uint32_t g_compilations = 0;
-
-// The pattern text of the last compilation, between the delimiters.
-std::string g_text;
+// The key the last successful compilation issued (keys start from a random
+// origin in each process and cannot be read back from the pool here).
+std::uint32_t g_key = 0;
 
 struct Input {
   std::vector<std::string> fields;
@@ -58,12 +55,14 @@ struct Input {
 
 struct Letter {
   char letter;
-  int bits;
+  unsigned bits;
 };
-constexpr Letter kExecLetters[] = {
-    {'A', PCRE_ANCHORED}, {'b', PCRE_NOTBOL}, {'e', PCRE_NOTEOL}, {'g', PCRE_NOTEMPTY}};
+constexpr Letter kExecLetters[] = {{'A', pattern::exec_option::kAnchored},
+                                   {'b', pattern::exec_option::kNotBol},
+                                   {'e', pattern::exec_option::kNotEol},
+                                   {'g', pattern::exec_option::kNotEmpty}};
 
-bool exec_letters(std::string_view text, int& options) {
+bool exec_letters(std::string_view text, unsigned& options) {
   for (char c : text) {
     bool known = false;
     for (const Letter& l : kExecLetters) {
@@ -101,7 +100,7 @@ void select_tables(TablesStep step) {
 
 // PCRECompile as the control asks.  Returns the result; `reference` is the
 // library's own compilation of the same text when the parse succeeded.
-std::string compile_step(const Input& in, pcre*& reference) {
+std::string compile_step(const Input& in, fuzz::reference::Code*& reference) {
   reference = nullptr;
   const std::string& argument = in.field(kPattern);
   bool pattern_omitted = (in.control1 & 0x10) != 0;
@@ -136,85 +135,80 @@ std::string compile_step(const Input& in, pcre*& reference) {
     case pattern::ParseStatus::kOk:
       break;
   }
-  std::string text(delimited.text);
-  g_text = text;
-  const char* error = nullptr;
-  int offset = 0;
-  reference = pcre_compile(text.c_str(), delimited.options, &error, &offset, pattern::current_tables());
+  // The letters g and G are refused by the package, whatever the library
+  // would make of the pattern.
+  if ((delimited.options & pattern::compile_option::kNotEmpty) != 0) {
+    FUZZ_CHECK(outcome.result == "4");
+    return outcome.result;
+  }
+  reference = fuzz::reference::compile(delimited.text, delimited.options, pattern::current_tables());
   FUZZ_CHECK(outcome.result == (reference != nullptr ? "0" : "4"));
   if (reference == nullptr) return outcome.result;
-  ++g_compilations;
-  const pattern::Compiled* object = pattern::find_key(g_compilations);
+  FUZZ_CHECK(pattern::last_key() != g_key);
+  g_key = pattern::last_key();
+  const pattern::Compiled* object = pattern::find_key(g_key);
   FUZZ_CHECK(object != nullptr);
   FUZZ_CHECK(object->options == delimited.options);
   FUZZ_CHECK(object->tables == pattern::current_tables());
   if ((in.control1 & 0x20) != 0) {
     fuzz::Outcome second = fuzz::call(PCRECompile, {name, pattern_argument});
     FUZZ_CHECK(second.code == 0 && second.result == "0");
-    ++g_compilations;
-    FUZZ_CHECK(pattern::find_key(g_compilations) == object);
+    FUZZ_CHECK(pattern::last_key() != g_key);
+    g_key = pattern::last_key();
+    FUZZ_CHECK(pattern::find_key(g_key) == object);
   }
   return outcome.result;
 }
 
 std::string handle_for(const Input& in) {
-  const pattern::Compiled* object = pattern::find_key(g_compilations);
+  const pattern::Compiled* object = pattern::find_key(g_key);
   switch (static_cast<HandleForm>((in.control0 >> 5) & 3)) {
     case kKeyAndStudy:
-      return fuzz::handle_text(g_compilations, object->study_id);
+      return fuzz::handle_text(g_key, object->study_id);
     case kKeyOnly:
-      return fuzz::handle_text(g_compilations, 0).substr(0, 13) + "]";
+      return fuzz::handle_text(g_key, 0).substr(0, 13) + "]";
     case kStudyZero:
-      return fuzz::handle_text(g_compilations, 0);
+      return fuzz::handle_text(g_key, 0);
     case kRawHandle:
       break;
   }
   return in.field(kHandle);
 }
 
-bool reached_limit(int rc) { return rc == PCRE_ERROR_MATCHLIMIT || rc == PCRE_ERROR_RECURSIONLIMIT; }
+bool reached_limit(pattern::MatchStatus status) {
+  return status == pattern::MatchStatus::kMatchLimit || status == pattern::MatchStatus::kDepthLimit;
+}
 
-// PCRE 8.39's JIT keeps a group's capture from a failed attempt at an
-// earlier start when the group is repeated possessively: /(a)*+$/ on "ab"
-// reports group 1 at 0..1 where the interpreter (and Perl) leave it unset.
-bool same_offsets(int rc, const int* a, const int* b, int from) {
-  int values = rc == 0 ? pattern::kOffsetVectorSize / 3 * 2 : 2 * rc;
-  for (int i = from; i < values; ++i) {
+// The same pairs from `from` on, over the first `pairs` of both.
+bool same_offsets(std::size_t pairs, const std::size_t* a, const std::size_t* b, std::size_t from) {
+  for (std::size_t i = from; i < 2 * pairs; ++i) {
     if (a[i] != b[i]) return false;
   }
   return true;
 }
 
-// That JIT fault and nothing else: the same whole match, groups that
-// differ, and the package's interpreter path agreeing with the reference.
-bool known_jit_fault(const pattern::Target& target, int got, const int* got_vector, int expected,
-                     const int* expected_vector, const char* subject, std::size_t length, int start_offset,
-                     int options) {
-  // A stale capture of a high group can also fill the vector: 0 from the JIT.
-  if (!target.studied || pattern::jit_gives_exact_captures(g_text) || got < 0 || expected < 0) return false;
-  if (got_vector[0] != expected_vector[0] || got_vector[1] != expected_vector[1]) return false;
-  pattern::Target interpreter{target.object, false};
-  int vector[pattern::kOffsetVectorSize];
-  int rc = pattern::match(interpreter, subject, length, start_offset, options, vector, pattern::kOffsetVectorSize);
-  return rc == expected && same_offsets(rc, vector, expected_vector, 0);
+bool same_answer(const pattern::MatchOutcome& got, const std::size_t* got_offsets,
+                 const fuzz::reference::Answer& expected) {
+  if (got.status != expected.status) return false;
+  if (got.status != pattern::MatchStatus::kMatch) return true;
+  return got.pairs == expected.pairs && same_offsets(got.pairs, got_offsets, expected.offsets.data(), 0);
 }
 
 // PCRE 8.39's interpreter misses that the vector overflowed when the group
 // just below its end (511) is unset and one above it took part: 510 empty
 // groups, (a)* and () on "x" give 511 from the interpreter, 0 from the JIT.
-// That fault and nothing else: a pattern with that many groups, one side 0,
-// and the pairs both sides report equal.
-bool known_overflow_fault(const pcre* reference, int got, const int* got_vector, int expected,
-                          const int* expected_vector) {
-  constexpr int kPairs = pattern::kOffsetVectorSize / 3;
-  int groups = 0;
-  if (pcre_fullinfo(reference, nullptr, PCRE_INFO_CAPTURECOUNT, &groups) != 0 || groups < kPairs - 1) return false;
-  if (got < 0 || expected < 0 || (got != 0 && expected != 0)) return false;
-  int common = std::min(got == 0 ? kPairs : got, expected == 0 ? kPairs : expected);
-  return same_offsets(common, got_vector, expected_vector, 0);
+// That fault and nothing else: a pattern with that many groups, one side
+// full, and the pairs both sides report equal.
+bool known_overflow_fault(const fuzz::reference::Code* reference, const pattern::MatchOutcome& got,
+                          const std::size_t* got_offsets, const fuzz::reference::Answer& expected) {
+  constexpr std::size_t kPairs = fuzz::reference::kPairs;
+  if (static_cast<std::size_t>(fuzz::reference::capture_count(reference)) < kPairs - 1) return false;
+  if (got.status != pattern::MatchStatus::kMatch || expected.status != pattern::MatchStatus::kMatch) return false;
+  if (got.pairs != kPairs && expected.pairs != kPairs) return false;
+  return same_offsets(std::min(got.pairs, expected.pairs), got_offsets, expected.offsets.data(), 0);
 }
 
-void exec_step(const Input& in, pcre* reference) {
+void exec_step(const Input& in, const fuzz::reference::Code* reference) {
   ULONG argc = 3 + (in.control0 & 3) % 3;
   bool start_omitted = (in.control0 & 0x04) != 0;
   bool letters_omitted = (in.control0 & 0x08) != 0;
@@ -234,16 +228,16 @@ void exec_step(const Input& in, pcre* reference) {
   fuzz::Outcome outcome = fuzz::call(PCREExec, args);
   FUZZ_CHECK(outcome.code == 0);
 
-  int start_offset = 0;
+  std::size_t start_offset = 0;
   if (argc >= 4 && !start_omitted) {
     std::int64_t value = 0;
     if (!fuzz::reference_number(fuzz::up_to_nul(start), 10, value) || value < 1) {
       FUZZ_CHECK(outcome.result == "6");
       return;
     }
-    start_offset = static_cast<int>(value - 1);
+    start_offset = static_cast<std::size_t>(value - 1);
   }
-  int options = 0;
+  unsigned options = 0;
   if (argc == 5 && !letters_omitted && !exec_letters(fuzz::up_to_nul(letters), options)) {
     FUZZ_CHECK(outcome.result == "1");
     return;
@@ -260,27 +254,26 @@ void exec_step(const Input& in, pcre* reference) {
   FUZZ_CHECK(fuzz::one_of(outcome.result, {"0", "-1"}));
   // A raw handle may name any object issued so far; the reference knows
   // only the one just compiled.
-  if (target.object != pattern::find_key(g_compilations)) return;
+  if (target.object != pattern::find_key(g_key)) return;
 
   const char* subject_bytes = subject_omitted ? nullptr : subject.data();
   std::size_t length = subject_omitted ? 0 : subject.size();
-  pcre_extra limits{};
-  limits.flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
-  limits.match_limit = kReferenceMatchLimit;
-  limits.match_limit_recursion = kReferenceRecursionLimit;
-  int expected_vector[pattern::kOffsetVectorSize];
-  int expected = pcre_exec(reference, &limits, subject_bytes, static_cast<int>(length), start_offset, options,
-                           expected_vector, pattern::kOffsetVectorSize);
-  if (reached_limit(expected)) return;
-  FUZZ_CHECK(outcome.result == (expected >= 0 ? "0" : "-1"));
+  // An omitted subject is no subject: PCREExec answers -1 without asking
+  // the library.
+  if (subject_bytes == nullptr) {
+    FUZZ_CHECK(outcome.result == "-1");
+    return;
+  }
+  fuzz::reference::Answer expected = fuzz::reference::match(reference, subject_bytes, length, start_offset, options,
+                                                            kReferenceMatchLimit, kReferenceRecursionLimit);
+  if (reached_limit(expected.status)) return;
+  FUZZ_CHECK(outcome.result == (expected.status == pattern::MatchStatus::kMatch ? "0" : "-1"));
 
-  int got_vector[pattern::kOffsetVectorSize];
-  int got = pattern::match(target, subject_bytes, length, start_offset, options, got_vector,
-                           pattern::kOffsetVectorSize);
-  if (got == expected && (expected < 0 || same_offsets(expected, got_vector, expected_vector, 0))) return;
-  FUZZ_CHECK(known_jit_fault(target, got, got_vector, expected, expected_vector, subject_bytes, length,
-                             start_offset, options) ||
-             known_overflow_fault(reference, got, got_vector, expected, expected_vector));
+  std::size_t got_offsets[2 * fuzz::reference::kPairs];
+  pattern::MatchOutcome got =
+      pattern::match(target, subject_bytes, length, start_offset, options, got_offsets, fuzz::reference::kPairs);
+  if (same_answer(got, got_offsets, expected)) return;
+  FUZZ_CHECK(known_overflow_fault(reference, got, got_offsets, expected));
 }
 
 }  // namespace
@@ -293,9 +286,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   in.control1 = control.size() > 1 ? static_cast<unsigned char>(control[1]) : 0;
 
   select_tables(static_cast<TablesStep>(in.control1 & 3));
-  pcre* reference = nullptr;
+  fuzz::reference::Code* reference = nullptr;
   std::string compiled = compile_step(in, reference);
   if (compiled == "0") exec_step(in, reference);
-  if (reference != nullptr) pcre_free(reference);
+  if (reference != nullptr) fuzz::reference::release(reference);
   return 0;
 }

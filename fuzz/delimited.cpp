@@ -2,31 +2,30 @@
 // the syntax as written in the reference (first byte delimits, its last
 // later occurrence closes, every byte behind is a letter), and the
 // handler's result held to the parse.
-#include <pcre.h>
-
 #include "fuzz/harness.h"
 #include "pattern/compile.h"
+#include "pattern/options.h"
 
 namespace {
 
 struct Letter {
   char letter;
-  int bits;
+  unsigned bits;
 };
 
-// The compile letters, from the PCRE names rather than from the package's
-// own table, so that a wrong bit there shows.
+// The compile letters, from the option names rather than from the
+// package's own table, so that a wrong row there shows.
+namespace co = pattern::compile_option;
 constexpr Letter kLetters[] = {
-    {'i', PCRE_CASELESS},  {'m', PCRE_MULTILINE},       {'s', PCRE_DOTALL},
-    {'x', PCRE_EXTENDED},  {'X', PCRE_EXTENDED},        {'A', PCRE_ANCHORED},
-    {'E', PCRE_DOLLAR_ENDONLY}, {'U', PCRE_UNGREEDY},   {'g', PCRE_NOTEMPTY},
-    {'G', PCRE_NOTEMPTY},  {'8', PCRE_UTF8},
+    {'i', co::kCaseless}, {'m', co::kMultiline},     {'s', co::kDotAll},   {'x', co::kExtended},
+    {'X', co::kExtended}, {'A', co::kAnchored},      {'E', co::kDollarEndOnly}, {'U', co::kUngreedy},
+    {'g', co::kNotEmpty}, {'G', co::kNotEmpty},      {'8', co::kUtf},
 };
 
 struct Expected {
   pattern::ParseStatus status;
   std::string_view text;
-  int options;
+  unsigned options;
 };
 
 Expected reference(std::string_view argument) {
@@ -36,7 +35,7 @@ Expected reference(std::string_view argument) {
     if (argument[i] == argument[0]) close = i;
   }
   if (close == 0) return {pattern::ParseStatus::kNoPattern, {}, 0};
-  int options = 0;
+  unsigned options = 0;
   for (std::size_t i = close + 1; i < argument.size(); ++i) {
     bool known = false;
     for (const Letter& l : kLetters) {

@@ -1,25 +1,25 @@
 // The exec letters of PCREExec: pattern::parse_exec_options held to the
-// four letters by their PCRE names, and the handler's answers held to their
+// four letters as written out here, and the handler's answers held to their
 // effect: /a*/ on "baa" from position 1 matches (empty at 1, or "aa" at 2
 // under g) unless A and g together leave nothing.
-#include <pcre.h>
-
 #include "fuzz/harness.h"
 #include "pattern/compile.h"
 #include "pattern/match.h"
+#include "pattern/options.h"
 
 namespace {
 
 std::string g_handle;
 
-bool reference(std::string_view text, int& options) {
+bool reference(std::string_view text, unsigned& options) {
+  using namespace pattern::exec_option;
   options = 0;
   for (char c : text) {
     switch (c) {
-      case 'A': options |= PCRE_ANCHORED; break;
-      case 'b': options |= PCRE_NOTBOL; break;
-      case 'e': options |= PCRE_NOTEOL; break;
-      case 'g': options |= PCRE_NOTEMPTY; break;
+      case 'A': options |= kAnchored; break;
+      case 'b': options |= kNotBol; break;
+      case 'e': options |= kNotEol; break;
+      case 'g': options |= kNotEmpty; break;
       default: return false;
     }
   }
@@ -39,20 +39,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  int options = 0;
+  unsigned options = 0;
   bool ok = pattern::parse_exec_options(text, options);
-  int expected_options = 0;
+  unsigned expected_options = 0;
   FUZZ_CHECK(ok == reference(text, expected_options));
   if (ok) FUZZ_CHECK(options == expected_options);
 
-  int cut_options = 0;
+  unsigned cut_options = 0;
   bool cut_ok = reference(fuzz::up_to_nul(text), cut_options);
   fuzz::Outcome outcome = fuzz::call(PCREExec, {{"M"}, {g_handle}, {"baa"}, {"1"}, {std::string(text)}});
   FUZZ_CHECK(outcome.code == 0);
   if (!cut_ok) {
     FUZZ_CHECK(outcome.result == "1");
   } else {
-    constexpr int kNothingLeft = PCRE_ANCHORED | PCRE_NOTEMPTY;
+    constexpr unsigned kNothingLeft = pattern::exec_option::kAnchored | pattern::exec_option::kNotEmpty;
     FUZZ_CHECK(outcome.result == ((cut_options & kNothingLeft) == kNothingLeft ? "-1" : "0"));
   }
   return 0;

@@ -53,8 +53,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FUZZ_CHECK(pattern::parse_delimited(argument, delimited) == pattern::ParseStatus::kOk);
     pattern::CompileResult compiled = pattern::compile(delimited);
     FUZZ_CHECK(compiled.ok && compiled.text.size() == pattern::kHandleLength);
-    std::int64_t key = static_cast<std::int64_t>(issued().size()) + 1;
-    FUZZ_CHECK(compiled.text.substr(0, 14) == fuzz::handle_text(static_cast<std::uint32_t>(key), 0).substr(0, 14));
+    std::int64_t key = 0;
+    std::int64_t study = 0;
+    FUZZ_CHECK(pattern::read_handle(compiled.text, key, study));
+    FUZZ_CHECK(key == pattern::last_key() && issued().count(key) == 0);
+    FUZZ_CHECK(compiled.text == fuzz::handle_text(static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(study)));
     issued()[key] = pattern::find_key(key)->study_id;
   }
   return 0;

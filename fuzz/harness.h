@@ -4,11 +4,8 @@
 //
 // Outside an interpreter RexxVariablePool answers RXSHV_NOAVL: variables
 // are never set, which every handler must survive, and handles are formed
-// from the registry's key numbering instead of being read back.
+// from the registry's last key instead of being read back.
 #pragma once
-
-#include <dlfcn.h>
-#include <pcre.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +17,11 @@
 #include <vector>
 
 #include "package/exports.h"
+
+#if defined(TOLMABIN_FUZZ_PCRE1) || defined(TOLMABIN_FUZZ_CLASSIC)
+#include <dlfcn.h>
+#include <pcre.h>
+#endif
 
 namespace fuzz {
 
@@ -133,21 +135,23 @@ inline std::vector<std::string> split(const std::uint8_t* data, std::size_t size
   return fields;
 }
 
-// The handle that the `key`-th successful compilation of this process
-// issued, formed as PCRECompile forms it.
+// The handle for `key` and `study`, formed as PCRECompile forms it.
 inline std::string handle_text(std::uint32_t key, std::uint32_t study) {
   char text[32];
   std::snprintf(text, sizeof text, "PCRE[%08X:%08X]", static_cast<unsigned>(key), static_cast<unsigned>(study));
   return text;
 }
 
+#if defined(TOLMABIN_FUZZ_PCRE1) || defined(TOLMABIN_FUZZ_CLASSIC)
 // PCRE 8.39 (Debian's 2:8.39-15) grows its list of named groups past 20
 // entries with pcre_malloc and does not free it when the pattern then fails
 // to compile: /(?<n1>a)...(?<n25>a)(/ loses 640 bytes, in PCRECompile as
 // anywhere.  The allocation is recognised by its call site in that build of
 // the library and made through named_group_list_allocation, which
 // tests/lsan.supp names; every other leak from inside PCRE is still
-// reported, and so is this one with another build of the library.
+// reported, and so is this one with another build of the library.  PCRE2
+// has no such list and no such fault; the hook is there wherever classic
+// PCRE is linked (its own build, and the differential target's reference).
 constexpr std::uintptr_t kNamedGroupListSite = 0xc0f7;  // return address of the call
 
 // Kept out of line and without a tail call, so that it shows in the stack.
@@ -181,5 +185,6 @@ inline bool install_pcre_allocation() {
 }
 
 inline const bool kPcreAllocationInstalled = install_pcre_allocation();
+#endif
 
 }  // namespace fuzz

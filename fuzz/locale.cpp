@@ -27,12 +27,12 @@ void check_word_class() {
   FUZZ_CHECK(compiled.ok);
   pattern::Target target;
   FUZZ_CHECK(pattern::parse_handle(compiled.text, target));
-  int ovector[pattern::kOffsetVectorSize];
+  std::size_t offsets[2];
   for (int c = 0; c < kCharacters; ++c) {
     char subject = static_cast<char>(c);
-    int pairs = pattern::match(target, &subject, 1, 0, 0, ovector, pattern::kOffsetVectorSize);
+    pattern::MatchOutcome outcome = pattern::match(target, &subject, 1, 0, 0, offsets, 1);
     bool word = std::isalnum(c) != 0 || c == '_';
-    FUZZ_CHECK((pairs == 1) == word);
+    FUZZ_CHECK((outcome.status == pattern::MatchStatus::kMatch && outcome.pairs == 1) == word);
   }
 }
 

@@ -5,11 +5,10 @@
 //
 // The input is split at every byte FF: pattern argument, replacement,
 // subject.
-#include <pcre.h>
-
 #include <vector>
 
 #include "fuzz/harness.h"
+#include "fuzz/reference.h"
 #include "pattern/compile.h"
 #include "pattern/iterate.h"
 #include "pattern/match.h"
@@ -30,25 +29,11 @@ struct Piece {
   std::vector<int> groups;
 };
 
-// Every group of `code` called `name`, in number order.
-std::vector<int> groups_named(const pcre* code, const std::string& name) {
-  std::vector<int> numbers;
-  char* first = nullptr;
-  char* last = nullptr;
-  int size = pcre_get_stringtable_entries(code, name.c_str(), &first, &last);
-  if (size <= 0) return numbers;
-  for (char* entry = first; entry <= last; entry += size) {
-    numbers.push_back((static_cast<unsigned char>(entry[0]) << 8) | static_cast<unsigned char>(entry[1]));
-  }
-  return numbers;
-}
-
 // $n and ${n} (every digit that follows), ${name} (a name: a letter or _
 // first), $$; every other $ is itself.  False for a group number above the
 // pattern's count or a name it lacks.
-bool reference_parse(std::string_view text, const pcre* code, std::vector<Piece>& pieces) {
-  int groups = 0;
-  FUZZ_CHECK(pcre_fullinfo(code, nullptr, PCRE_INFO_CAPTURECOUNT, &groups) == 0);
+bool reference_parse(std::string_view text, const fuzz::reference::Code* code, std::vector<Piece>& pieces) {
+  int groups = fuzz::reference::capture_count(code);
   pieces.assign(1, Piece{});
   for (std::size_t i = 0; i < text.size();) {
     if (text[i] != '$' || i + 1 == text.size()) {
@@ -91,7 +76,7 @@ bool reference_parse(std::string_view text, const pcre* code, std::vector<Piece>
       if (significant.size() > 9 || std::stol(significant) > groups) return false;
       numbers.push_back(static_cast<int>(std::stol(significant)));
     } else {
-      numbers = groups_named(code, inside);
+      numbers = fuzz::reference::groups_named(code, inside);
       if (numbers.empty()) return false;
     }
     pieces.back().groups = numbers;
@@ -101,13 +86,15 @@ bool reference_parse(std::string_view text, const pcre* code, std::vector<Piece>
   return true;
 }
 
-std::string reference_expand(const std::vector<Piece>& pieces, const char* subject, const int* ovector, int pairs) {
+std::string reference_expand(const std::vector<Piece>& pieces, const char* subject, const std::size_t* offsets,
+                             std::size_t pairs) {
   std::string out;
   for (const Piece& piece : pieces) {
     out += piece.literal;
     for (int group : piece.groups) {
-      if (group < pairs && ovector[2 * group] >= 0) {
-        out.append(subject + ovector[2 * group], static_cast<std::size_t>(ovector[2 * group + 1] - ovector[2 * group]));
+      auto g = static_cast<std::size_t>(group);
+      if (g < pairs && offsets[2 * g] != pattern::kUnset) {
+        out.append(subject + offsets[2 * g], offsets[2 * g + 1] - offsets[2 * g]);
         break;
       }
     }
@@ -128,10 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!compiled.ok) return 0;
   pattern::Target target;
   FUZZ_CHECK(pattern::parse_handle(compiled.text, target));
-  const pcre* code = target.object->code;
+  fuzz::reference::Code* code =
+      fuzz::reference::compile(delimited.text, delimited.options, target.object->tables);
+  FUZZ_CHECK(code != nullptr);
 
   std::vector<Piece> pieces;
   bool expected_ok = reference_parse(replacement_text, code, pieces);
+  int groups = fuzz::reference::capture_count(code);
+  fuzz::reference::release(code);
   pattern::Replacement replacement;
   bool ok = pattern::parse_replacement(replacement_text, target, replacement);
   FUZZ_CHECK(ok == expected_ok);
@@ -143,19 +134,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
-  int groups = 0;
-  FUZZ_CHECK(pcre_fullinfo(code, nullptr, PCRE_INFO_CAPTURECOUNT, &groups) == 0);
-  std::vector<int> ovector(static_cast<std::size_t>(3 * (groups + 1)));
-  pattern::MatchCursor cursor = pattern::start_matches(target, subject.data(), subject.size(), 0, 0, ovector.data(),
-                                                       static_cast<int>(ovector.size()));
-  int pairs = 0;
+  std::size_t pair_capacity = static_cast<std::size_t>(groups) + 1;
+  std::vector<std::size_t> offsets(2 * pair_capacity);
+  pattern::MatchCursor cursor =
+      pattern::start_matches(target, subject.data(), subject.size(), 0, 0, offsets.data(), pair_capacity);
+  std::size_t pairs = 0;
   int matches = 0;
   pattern::Step step;
   while ((step = pattern::next_match(cursor, pairs)) == pattern::Step::kMatch) {
     ++matches;
-    std::string got;
-    pattern::append_replacement(replacement, subject.data(), ovector.data(), pairs, got);
-    FUZZ_CHECK(got == reference_expand(pieces, subject.data(), ovector.data(), pairs));
+    pattern::TextBuffer got;
+    pattern::append_replacement(replacement, subject.data(), offsets.data(), pairs, got);
+    FUZZ_CHECK(got.view() == reference_expand(pieces, subject.data(), offsets.data(), pairs));
   }
   if (step == pattern::Step::kError) {
     FUZZ_CHECK(fuzz::one_of(outcome.result, {"-2"}));

@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  int offset = -1;
+  std::size_t offset = SIZE_MAX;
   bool ok = pattern::parse_start(text, offset);
   std::int64_t value = 0;
   bool expected = fuzz::reference_number(text, 10, value) && value >= 1;
   FUZZ_CHECK(ok == expected);
-  if (ok) FUZZ_CHECK(offset == value - 1);
+  if (ok) FUZZ_CHECK(offset == static_cast<std::size_t>(value - 1));
 
   std::int64_t cut_value = 0;
   bool cut_ok = fuzz::reference_number(fuzz::up_to_nul(text), 10, cut_value) && cut_value >= 1;

@@ -1,7 +1,41 @@
-// PCRECompile: a delimited pattern into a handle kept in a REXX variable.
+// PCRECompile, and PCRECompilePos, which also tells where a refused
+// pattern went wrong.
+#include <charconv>
+
 #include "package/frame.h"
 #include "package/variables.h"
 #include "pattern/compile.h"
+
+namespace {
+
+using package::Code;
+
+constexpr ULONG kNameArgument = 0;
+constexpr ULONG kPatternArgument = 1;
+constexpr ULONG kPositionArgument = 2;
+constexpr std::size_t kPositionDigits = 24;
+
+// The tests and the compilation both functions make: the result, with
+// `compiled` filled when the library was asked (kOk or kRefused).
+Code compile_argument(ULONG argc, const RXSTRING* argv, pattern::CompileResult& compiled) {
+  using namespace package;
+  if (!present(argc, argv, kPatternArgument)) return Code::kNoPattern;
+  if (!present(argc, argv, kNameArgument)) return Code::kNoName;
+  pattern::Delimited delimited;
+  switch (pattern::parse_delimited(argument(argc, argv, kPatternArgument), delimited)) {
+    case pattern::ParseStatus::kNoPattern:
+      return Code::kNoPattern;
+    case pattern::ParseStatus::kBadOption:
+      return Code::kBadLetter;
+    case pattern::ParseStatus::kOk:
+      break;
+  }
+  compiled = pattern::compile(delimited);
+  if (!set_variable(argument(argc, argv, kNameArgument), compiled.text)) return Code::kFailed;
+  return compiled.ok ? Code::kOk : Code::kRefused;
+}
+
+}  // namespace
 
 // rc = PCRECompile(name, /pattern/flags)
 //   "0": compiled, the variable holds the handle.  "1": a byte after the
@@ -13,18 +47,32 @@
 TOLMABIN_HANDLER(PCRECompile) {
   using namespace package;
   if (!accepts(Function::kCompile, argc)) return kIncorrectCall;
-  if (!present(argc, argv, 1)) return reply(result, "2");
-  if (!present(argc, argv, 0)) return reply(result, "3");
-  pattern::Delimited delimited;
-  switch (pattern::parse_delimited(argument(argc, argv, 1), delimited)) {
-    case pattern::ParseStatus::kNoPattern:
-      return reply(result, "2");
-    case pattern::ParseStatus::kBadOption:
-      return reply(result, "1");
-    case pattern::ParseStatus::kOk:
-      break;
+  pattern::CompileResult compiled;
+  return reply(result, compile_argument(argc, argv, compiled));
+}
+
+// rc = PCRECompilePos(name, /pattern/flags, position-name)
+//   As PCRECompile, and the variable position-name receives, with "0", 0,
+//   and with "4" the one-based byte position in the pattern text (the
+//   bytes between the delimiters) where the library stopped reading it, or
+//   0 when the refusal is not the library's (letters g and G, no memory,
+//   a full registry).  "3" also for an omitted or empty position name,
+//   tested after the name; with "1", "2" and "3" nothing is set.
+TOLMABIN_HANDLER(PCRECompilePos) {
+  using namespace package;
+  if (!accepts(Function::kCompilePos, argc)) return kIncorrectCall;
+  if (present(argc, argv, kPatternArgument) && present(argc, argv, kNameArgument) &&
+      !present(argc, argv, kPositionArgument)) {
+    return reply(result, Code::kNoName);
   }
-  pattern::CompileResult compiled = pattern::compile(delimited);
-  set_variable(argument(argc, argv, 0), compiled.text);
-  return reply(result, compiled.ok ? "0" : "4");
+  pattern::CompileResult compiled;
+  Code code = compile_argument(argc, argv, compiled);
+  if (code == Code::kOk || code == Code::kRefused) {
+    std::size_t position = compiled.library_refused ? compiled.error_offset + 1 : 0;
+    char digits[kPositionDigits];
+    char* end = std::to_chars(digits, digits + sizeof digits, position).ptr;
+    set_variable(argument(argc, argv, kPositionArgument),
+                 std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
+  return reply(result, code);
 }

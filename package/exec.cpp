@@ -2,11 +2,9 @@
 #include "package/frame.h"
 #include "package/match_arguments.h"
 #include "package/variables.h"
+#include "pattern/match.h"
 
 namespace {
-
-// The library fills at most two-thirds of the vector with pairs.
-constexpr unsigned long kMaxValues = pattern::kOffsetVectorSize / 3 * 2;
 
 constexpr package::MatchLayout kExecLayout{0, 1, 2, 3, 4, true};
 
@@ -22,21 +20,17 @@ TOLMABIN_HANDLER(PCREExec) {
   using namespace package;
   if (!accepts(Function::kExec, argc)) return kIncorrectCall;
   MatchArguments args;
-  std::string_view refusal = read_match_arguments(argc, argv, kExecLayout, args);
-  if (!refusal.empty()) return reply(result, refusal);
-  int ovector[pattern::kOffsetVectorSize];
-  int pairs = pattern::match(args.target, args.subject, args.subject_length, args.start_offset,
-                             args.options, ovector, pattern::kOffsetVectorSize);
-  if (pairs < 0) return reply(result, "-1");
-  // 0: more groups took part than fit; the library filled every pair slot.
-  unsigned long count = pairs == 0 ? kMaxValues : 2ul * static_cast<unsigned long>(pairs);
-  StemWriter stem;
-  start_stem(stem, args.name);
-  if (!set_element_number(stem, 0, count)) return reply(result, "100");
-  for (unsigned long i = 1; i <= count; ++i) {
-    if (!set_element_number(stem, i, static_cast<unsigned long>(ovector[i - 1] + 1))) {
-      return reply(result, "100");
-    }
-  }
-  return reply(result, "0");
+  Code refusal = read_match_arguments(argc, argv, kExecLayout, args);
+  if (refusal != Code::kOk) return reply(result, refusal);
+  std::size_t offsets[2 * pattern::kReportedPairs];
+  pattern::MatchOutcome outcome = pattern::match(args.target, args.subject, args.subject_length,
+                                                 args.start_offset, args.options, offsets,
+                                                 pattern::kReportedPairs);
+  if (outcome.status != pattern::MatchStatus::kMatch) return reply(result, Code::kNoMatch);
+  unsigned long count = 2ul * outcome.pairs;
+  ElementBatch stem;
+  start_batch(stem, args.name);
+  add_element_number(stem, 0, count);
+  add_positions(stem, 1, offsets, count);
+  return reply(result, finish_batch(stem) ? Code::kOk : Code::kBadElementName);
 }

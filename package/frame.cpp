@@ -12,8 +12,17 @@ bool accepts(Function function, ULONG argc) noexcept {
 std::string_view argument(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
   if (index >= argc || argv[index].strptr == nullptr) return {};
   const char* text = argv[index].strptr;
-  const void* nul = std::memchr(text, '\0', argv[index].strlength);
-  std::size_t length = nul != nullptr ? static_cast<const char*>(nul) - text : argv[index].strlength;
+  std::size_t size = argv[index].strlength;
+  // Most arguments read this way are a few characters (a stem name, exec
+  // letters): a loop costs less than a call of memchr for them.
+  constexpr std::size_t kShort = 16;
+  if (size <= kShort) {
+    std::size_t length = 0;
+    while (length < size && text[length] != '\0') ++length;
+    return {text, length};
+  }
+  const void* nul = std::memchr(text, '\0', size);
+  std::size_t length = nul != nullptr ? static_cast<const char*>(nul) - text : size;
   return {text, length};
 }
 
@@ -23,6 +32,7 @@ Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
 }
 
 APIRET reply(PRXSTRING result, std::string_view text) noexcept {
+  if (text.size() > kMaxStringLength) text = "-2";
   std::size_t length = text.size();
   char* buffer = result->strptr;
   if (length >= kResultBufferSize) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "package/codes.h"
 #include "package/function_table.h"
 #include "package/rexx.h"
 
@@ -22,6 +23,10 @@ inline constexpr APIRET kDone = 0;
 // Size of the result buffer the interpreter passes in: longer results are
 // given a buffer from RexxAllocateMemory.
 inline constexpr std::size_t kResultBufferSize = 256;
+
+// The longest string Regina holds (a value, a result): longer ones crash it
+// or are silently lost, so every function refuses them with "-2".
+inline constexpr std::size_t kMaxStringLength = 2147483638;
 
 // Whether `argc` is one of the counts `function` accepts.  Tested before
 // anything else; a refused call must leave the result untouched.
@@ -47,7 +52,11 @@ Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept;
 
 // Writes `text` and a NUL as the function's value and returns kDone.  In
 // place when it fits the interpreter's buffer; otherwise in a buffer from
-// RexxAllocateMemory, and cut to what fits in place if that fails.
+// RexxAllocateMemory, and cut to what fits in place if that fails.  A text
+// longer than kMaxStringLength is replaced by "-2".
 APIRET reply(PRXSTRING result, std::string_view text) noexcept;
+
+// Writes the text of a result code as the function's value.
+inline APIRET reply(PRXSTRING result, Code code) noexcept { return reply(result, text(code)); }
 
 }  // namespace package

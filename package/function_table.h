@@ -1,47 +1,35 @@
-// FunctionTable: every exported function, in registration order, with the
-// argument counts it accepts.  PCRELoad registers and PCREDrop deregisters
-// the rows in this order; the frame refuses any other count with 40.
+// FunctionTable: every exported function of functions.def, in registration
+// order, with the argument counts it accepts and its handler.
 #pragma once
 
-#include <cstddef>
-
+#include "package/exports.h"
 #include "package/rexx.h"
 
 namespace package {
 
 enum class Function : unsigned {
-  kLoad,
-  kDrop,
-  kInit,
-  kVersion,
-  kRxVersion,
-  kAuthor,
-  kPortAuthor,
-  kCompile,
-  kExec,
-  kExecAll,
-  kSubst,
-  kSplit,
-  kQuote,
-  kNames,
+#define TOLMABIN_FUNCTION(name, id, min_args, max_args) id,
+#include "package/functions.def"
+#undef TOLMABIN_FUNCTION
 };
+
+using Handler = APIRET(APIENTRY*)(PCSZ, ULONG, PRXSTRING, PCSZ, PRXSTRING);
 
 struct FunctionEntry {
   const char* name;  // REXX name and exported entry name alike
   ULONG min_args;
   ULONG max_args;
+  // The handler itself: a row whose function is missing, or of another
+  // form, does not compile.
+  Handler handler;
 };
 
+// Indexed by Function: both come from the same rows in the same order.
 inline constexpr FunctionEntry kFunctionTable[] = {
-    {"PCRELoad", 0, 0},      {"PCREDrop", 0, 0},       {"PCREInit", 0, 1},
-    {"PCREVersion", 0, 0},   {"PCRERxVersion", 0, 0},  {"PCREAuthor", 0, 0},
-    {"PCREPortAuthor", 0, 0}, {"PCRECompile", 2, 2},   {"PCREExec", 3, 5},
-    // Extensions beyond the nine.
-    {"PCREExecAll", 3, 6},   {"PCRESubst", 4, 7},      {"PCRESplit", 3, 6},
-    {"PCREQuote", 1, 1},     {"PCRENames", 2, 2},
+#define TOLMABIN_FUNCTION(name, id, min_args, max_args) {#name, min_args, max_args, name},
+#include "package/functions.def"
+#undef TOLMABIN_FUNCTION
 };
-
-inline constexpr std::size_t kFunctionCount = sizeof kFunctionTable / sizeof kFunctionTable[0];
 
 // The module name under which the interpreter finds this library.
 inline constexpr char kModuleName[] = "TOLMABIN";

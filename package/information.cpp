@@ -1,13 +1,8 @@
 // The information functions: version texts and credit lines.
 #include "credits.h"
 #include "package/frame.h"
+#include "package_version.h"
 #include "pattern/version.h"
-
-namespace {
-
-constexpr char kPackageVersion[] = "1.0.2";
-
-}  // namespace
 
 // text = PCREVersion(): the PCRE library's version, asked at every call.
 TOLMABIN_HANDLER(PCREVersion) {
@@ -17,12 +12,12 @@ TOLMABIN_HANDLER(PCREVersion) {
   return reply(result, pattern::library_version());
 }
 
-// text = PCRERxVersion(): the package's own version, "1.0.2".
+// text = PCRERxVersion(): the package's own version, the project's in CMake.
 TOLMABIN_HANDLER(PCRERxVersion) {
   using namespace package;
   if (!accepts(Function::kRxVersion, argc)) return kIncorrectCall;
   (void)argv;
-  return reply(result, kPackageVersion);
+  return reply(result, TOLMABIN_VERSION);
 }
 
 // text = PCREAuthor(): credit line of the PCRE library's author, 29 characters.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "package/frame.h"
-#include "pattern/match.h"
+#include "pattern/handle.h"
 
 namespace package {
 
@@ -15,8 +15,8 @@ struct MatchArguments {
   pattern::Target target;
   const char* subject = nullptr;  // every byte; null when omitted
   std::size_t subject_length = 0;
-  int start_offset = 0;
-  int options = 0;
+  std::size_t start_offset = 0;
+  unsigned options = 0;  // pattern::exec_option bits
   unsigned long limit = 0;  // most matches wanted; 0 for all
 };
 
@@ -33,15 +33,14 @@ struct MatchLayout {
   ULONG limit = kNoArgument;
 };
 
-// The result of the first failed test ("6", "1", "5", "3", "7"), or empty when
+// The code of the first failed test ("6", "1", "5", "3", "7"), or kOk when
 // every argument is acceptable.  An omitted start (not given, or arriving
 // without a string) means 1, while an empty one is refused with "6"; omitted
 // or empty options mean none.  `extra_letters` are accepted in the options
 // besides A b e g; `extra_seen` tells whether any of them was given.  The
 // limit, absent or empty, means all; otherwise it is a whole number of at
 // least 1, read as the start is, or the result is "7".
-std::string_view read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout,
-                                      MatchArguments& out, std::string_view extra_letters = {},
-                                      bool* extra_seen = nullptr) noexcept;
+Code read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout, MatchArguments& out,
+                          std::string_view extra_letters = {}, bool* extra_seen = nullptr) noexcept;
 
 }  // namespace package

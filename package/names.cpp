@@ -8,24 +8,28 @@
 
 namespace {
 
+using package::Code;
+
 constexpr ULONG kStemArgument = 0;
 constexpr ULONG kHandleArgument = 1;
 // A group number, a blank and a name of at most 32 characters: with this much
 // room made first, writing the values allocates nothing once setting began.
 constexpr std::size_t kValueRoom = 64;
 
-std::string_view store_names(std::string_view stem, const pattern::Target& target) {
+Code store_names(std::string_view stem, const pattern::Target& target) {
   std::vector<pattern::GroupName> names = pattern::group_names(target);
   std::string value;
   value.reserve(kValueRoom);
-  if (!package::set_stem_number(stem, 0, names.size())) return "100";
+  // The stem is replaced, not updated: nothing of an earlier call stays.
+  package::drop_stem(stem);
+  if (!package::set_stem_number(stem, 0, names.size())) return Code::kBadElementName;
   for (std::size_t i = 0; i < names.size(); ++i) {
     value = std::to_string(names[i].number);
     value += ' ';
     value += names[i].name;
-    if (!package::set_stem_element(stem, i + 1, value)) return "100";
+    if (!package::set_stem_element(stem, i + 1, value)) return Code::kBadElementName;
   }
-  return "0";
+  return Code::kOk;
 }
 
 }  // namespace
@@ -38,12 +42,12 @@ TOLMABIN_HANDLER(PCRENames) {
   using namespace package;
   if (!accepts(Function::kNames, argc)) return kIncorrectCall;
   pattern::Target target;
-  if (!pattern::parse_handle(argument(argc, argv, kHandleArgument), target)) return reply(result, "5");
+  if (!pattern::parse_handle(argument(argc, argv, kHandleArgument), target)) return reply(result, Code::kBadHandle);
   std::string_view stem = argument(argc, argv, kStemArgument);
-  if (stem.empty()) return reply(result, "3");
+  if (stem.empty()) return reply(result, Code::kNoName);
   try {
     return reply(result, store_names(stem_name(stem), target));
   } catch (...) {
-    return reply(result, "-2");
+    return reply(result, Code::kFailed);
   }
 }

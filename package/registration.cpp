@@ -12,7 +12,7 @@ TOLMABIN_HANDLER(PCRELoad) {
   for (const FunctionEntry& entry : kFunctionTable) {
     RexxRegisterFunctionDll(entry.name, kModuleName, entry.name);
   }
-  return reply(result, "0");
+  return reply(result, Code::kOk);
 }
 
 // rc = PCREDrop(): deregisters every function and empties the tables slot;
@@ -25,5 +25,5 @@ TOLMABIN_HANDLER(PCREDrop) {
     RexxDeregisterFunction(entry.name);
   }
   pattern::reset_tables();
-  return reply(result, "0");
+  return reply(result, Code::kOk);
 }

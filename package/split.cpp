@@ -9,6 +9,7 @@
 
 namespace {
 
+using package::Code;
 using package::MatchArguments;
 
 constexpr package::MatchLayout kSplitLayout{0, 1, 2, 3, 4, true, 5};
@@ -19,44 +20,47 @@ using Pieces = std::vector<std::size_t>;
 // Cuts the subject at up to limit - 1 matches (limit 0: all); false on a
 // library error.  Throws std::bad_alloc.
 bool cut(const MatchArguments& args, unsigned long limit, Pieces& pieces, std::size_t& length) {
-  int ovector[pattern::kOffsetVectorSize];
+  // The whole match is all that is used.
+  std::size_t offsets[2 * pattern::kReportedPairs];
   pattern::MatchCursor cursor = pattern::start_matches(args.target, args.subject, args.subject_length,
-                                                       args.start_offset, args.options, ovector,
-                                                       pattern::kOffsetVectorSize);
+                                                       args.start_offset, args.options, offsets,
+                                                       pattern::kReportedPairs);
   length = cursor.length;
   std::size_t piece_from = 0;
-  int pairs = 0;
+  std::size_t pairs = 0;
   while (limit == 0 || pieces.size() / 2 + 1 < limit) {
     pattern::Step step = pattern::next_match(cursor, pairs);
     if (step == pattern::Step::kError) return false;
     if (step == pattern::Step::kEnd) break;
     // A match that begins inside the previous one (\K in a lookbehind)
     // leaves an empty piece.
-    std::size_t begin = std::max(piece_from, static_cast<std::size_t>(ovector[0]));
+    std::size_t begin = std::max(piece_from, offsets[0]);
     pieces.push_back(piece_from);
     pieces.push_back(begin);
-    piece_from = std::max(piece_from, static_cast<std::size_t>(ovector[1]));
+    piece_from = std::max(piece_from, offsets[1]);
   }
   pieces.push_back(piece_from);
   pieces.push_back(length);
   return true;
 }
 
-std::string_view split(const MatchArguments& args, unsigned long limit) {
+Code split(const MatchArguments& args, unsigned long limit) {
   Pieces pieces;
   std::size_t length = 0;
-  if (!cut(args, limit, pieces, length)) return "-2";
+  if (!cut(args, limit, pieces, length)) return Code::kFailed;
   const char* subject = args.subject != nullptr ? args.subject : "";
   unsigned long count = pieces.size() / 2;
-  package::StemWriter stem;
-  package::start_stem(stem, args.name);
-  if (!package::set_element_number(stem, 0, count)) return "100";
+  // The stem is replaced, not updated: nothing of an earlier call stays,
+  // and the interpreter's pool of the stem starts empty.
+  package::drop_stem(args.name);
+  package::ElementBatch stem;
+  package::start_batch(stem, args.name);
+  package::add_element_number(stem, 0, count);
   for (unsigned long i = 1; i <= count; ++i) {
     std::size_t from = pieces[2 * i - 2];
-    std::string_view piece(subject + from, pieces[2 * i - 1] - from);
-    if (!package::set_element(stem, i, piece)) return "100";
+    package::add_element(stem, i, std::string_view(subject + from, pieces[2 * i - 1] - from));
   }
-  return "0";
+  return package::finish_batch(stem) ? Code::kOk : Code::kBadElementName;
 }
 
 }  // namespace
@@ -72,11 +76,11 @@ TOLMABIN_HANDLER(PCRESplit) {
   using namespace package;
   if (!accepts(Function::kSplit, argc)) return kIncorrectCall;
   MatchArguments args;
-  std::string_view refusal = read_match_arguments(argc, argv, kSplitLayout, args);
-  if (!refusal.empty()) return reply(result, refusal);
+  Code refusal = read_match_arguments(argc, argv, kSplitLayout, args);
+  if (refusal != Code::kOk) return reply(result, refusal);
   try {
     return reply(result, split(args, args.limit));
   } catch (...) {
-    return reply(result, "-2");
+    return reply(result, Code::kFailed);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "package/frame.h"
+
 namespace package {
 namespace {
 
@@ -32,10 +34,176 @@ char* decimal_before(char* end, unsigned long value) {
   return end;
 }
 
+// "00" to "99": element names and values are written two digits at a time.
+struct DigitPairs {
+  char text[200];
+};
+constexpr DigitPairs make_digit_pairs() {
+  DigitPairs pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+    pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr DigitPairs kDigitPairs = make_digit_pairs();
+
+// Digits of `value`: four compares at most below 10,000, which every
+// position in a line and every element index of one match are.
+[[gnu::always_inline]] inline std::size_t decimal_length(unsigned long value) {
+  std::size_t length = 0;
+  for (;;) {
+    if (value < 10) return length + 1;
+    if (value < 100) return length + 2;
+    if (value < 1000) return length + 3;
+    if (value < 10000) return length + 4;
+    value /= 10000;
+    length += 4;
+  }
+}
+
+// Writes `value` in decimal from `at` on; returns where the digits end.
+// Inline: each element writes two numbers.
+[[gnu::always_inline]] inline char* decimal_at(char* at, unsigned long value) {
+  char* end = at + decimal_length(value);
+  char* digits = end;
+  while (value >= 100) {
+    digits -= 2;
+    std::memcpy(digits, kDigitPairs.text + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(digits - 2, kDigitPairs.text + 2 * value, 2);
+  } else {
+    digits[-1] = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+void flush(ElementBatch& batch) {
+  if (batch.count == 0) return;
+  // Each block was filled pointing at the next.
+  batch.blocks[batch.count - 1].shvnext = nullptr;
+  ULONG rc = RexxVariablePool(batch.blocks);
+  if ((rc & RXSHV_BADN) != 0) batch.refused = true;
+  batch.count = 0;
+  batch.used = 0;
+}
+
+// Writes the name stem.index into the batch's text, followed by its NUL,
+// and fills the next block but for its value.  Room for the name and a
+// number value is made first.
+[[gnu::always_inline]] inline SHVBLOCK* next_block(ElementBatch& batch, unsigned long index) {
+  if (batch.count == kBatchElements || batch.used + batch.entry_room > kBatchText) flush(batch);
+  char* name = batch.text + batch.used;
+  // The prefix has kPrefixPad readable bytes beyond it, and the text as
+  // much room: a short prefix is copied by a fixed-size copy the compiler
+  // writes inline, its excess overwritten by the digits.
+  if (batch.prefix_length <= kPrefixPad) {
+    std::memcpy(name, batch.prefix, kPrefixPad);
+  } else {
+    std::memcpy(name, batch.prefix, batch.prefix_length);
+  }
+  char* end = decimal_at(name + batch.prefix_length, index);
+  *end = '\0';
+  std::size_t name_length = static_cast<std::size_t>(end - name);
+  batch.used += name_length + 1;
+  SHVBLOCK* block = &batch.blocks[batch.count++];
+  block->shvnext = block + 1;
+  block->shvname.strptr = name;
+  block->shvname.strlength = name_length;
+  block->shvnamelen = 0;
+  block->shvcode = RXSHV_SYSET;
+  block->shvret = 0;
+  return block;
+}
+
 }  // namespace
 
-void set_variable(std::string_view name, std::string_view value) noexcept {
-  pool_set(name.data(), name.size(), value);
+void start_batch(ElementBatch& batch, std::string_view stem) noexcept {
+  batch.count = 0;
+  batch.used = 0;
+  batch.refused = false;
+  continue_batch(batch, stem);
+}
+
+void continue_batch(ElementBatch& batch, std::string_view stem) noexcept {
+  if (stem.size() > kMaxBatchStem) {
+    // Never from a matching function, whose stem names are cut shorter.
+    batch.prefix_length = 0;
+    batch.refused = true;
+    return;
+  }
+  if (!stem.empty()) std::memcpy(batch.prefix, stem.data(), stem.size());
+  batch.prefix[stem.size()] = '.';
+  batch.prefix_length = stem.size() + 1;
+  // The name, its NUL, a number value and the fixed-size copy's excess.
+  batch.entry_room = batch.prefix_length + 2 * kNumberTextSize + 2 + kPrefixPad;
+}
+
+void add_element(ElementBatch& batch, unsigned long index, std::string_view value) noexcept {
+  if (batch.prefix_length == 0) return;
+  SHVBLOCK* block = next_block(batch, index);
+  block->shvvalue.strptr = const_cast<char*>(value.data());
+  block->shvvalue.strlength = value.size();
+  block->shvvaluelen = value.size();
+}
+
+void add_element_number(ElementBatch& batch, unsigned long index, unsigned long value) noexcept {
+  if (batch.prefix_length == 0) return;
+  SHVBLOCK* block = next_block(batch, index);
+  char* text = batch.text + batch.used;
+  std::size_t length = static_cast<std::size_t>(decimal_at(text, value) - text);
+  batch.used += length;
+  block->shvvalue.strptr = text;
+  block->shvvalue.strlength = length;
+  block->shvvaluelen = length;
+}
+
+void add_positions(ElementBatch& batch, unsigned long first_index, const std::size_t* offsets,
+                   std::size_t count) noexcept {
+  if (batch.prefix_length == 0) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    SHVBLOCK* block = next_block(batch, first_index + i);
+    char* text = batch.text + batch.used;
+    std::size_t offset = offsets[i];
+    std::size_t length =
+        static_cast<std::size_t>(decimal_at(text, offset == pattern::kUnset ? 0 : offset + 1) - text);
+    batch.used += length;
+    block->shvvalue.strptr = text;
+    block->shvvalue.strlength = length;
+    block->shvvaluelen = length;
+  }
+}
+
+bool finish_batch(ElementBatch& batch) noexcept {
+  flush(batch);
+  return !batch.refused;
+}
+
+void drop_stem(std::string_view stem) noexcept {
+  char name[kMaxStemName + 2];
+  std::size_t length = stem.size() < kMaxStemName ? stem.size() : kMaxStemName;
+  std::memcpy(name, stem.data(), length);
+  name[length] = '.';
+  name[length + 1] = '\0';
+  SHVBLOCK block;
+  block.shvnext = nullptr;
+  block.shvname.strptr = name;
+  block.shvname.strlength = length + 1;
+  block.shvvalue.strptr = nullptr;
+  block.shvvalue.strlength = 0;
+  block.shvnamelen = 0;
+  block.shvvaluelen = 0;
+  block.shvcode = RXSHV_SYDRO;
+  block.shvret = 0;
+  RexxVariablePool(&block);
+}
+
+bool set_variable(std::string_view name, std::string_view value) noexcept {
+  if (value.size() > kMaxStringLength) return false;
+  ULONG answer = pool_set(name.data(), name.size(), value);
+  return answer == RXSHV_NOAVL || (answer & RXSHV_MEMFL) == 0;
 }
 
 void start_stem(StemWriter& writer, std::string_view stem) noexcept {
@@ -49,8 +217,10 @@ void start_stem(StemWriter& writer, std::string_view stem) noexcept {
   writer.prefix_length = stem.size() + 1;
 }
 
-bool set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept {
-  if (writer.prefix_length == 0) return false;
+namespace {
+
+// Writes the index behind the writer's prefix; gives the name's length.
+std::size_t name_element(StemWriter& writer, unsigned long index) {
   char digits[kNumberTextSize];
   char* end = digits + sizeof digits;
   char* begin = decimal_before(end, index);
@@ -58,7 +228,63 @@ bool set_element(StemWriter& writer, unsigned long index, std::string_view value
   std::memcpy(writer.name + writer.prefix_length, begin, count);
   std::size_t length = writer.prefix_length + count;
   writer.name[length] = '\0';
+  return length;
+}
+
+}  // namespace
+
+bool set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept {
+  if (writer.prefix_length == 0) return false;
+  std::size_t length = name_element(writer, index);
   return pool_set(writer.name, length, value) != RXSHV_BADN;
+}
+
+namespace {
+
+// One symbolic fetch into `value` as the caller prepared it: a buffer, or a
+// null pointer for one the interpreter allocates.
+Fetched pool_fetch(StemWriter& writer, unsigned long index, RXSTRING& value, std::size_t capacity) {
+  if (writer.prefix_length == 0) return Fetched::kBadName;
+  std::size_t length = name_element(writer, index);
+  SHVBLOCK block;
+  block.shvnext = nullptr;
+  block.shvname.strptr = writer.name;
+  block.shvname.strlength = length;
+  block.shvvalue = value;
+  block.shvnamelen = length;
+  block.shvvaluelen = capacity;
+  block.shvcode = RXSHV_SYFET;
+  block.shvret = 0;
+  RexxVariablePool(&block);
+  value = block.shvvalue;
+  if ((block.shvret & RXSHV_BADN) != 0) return Fetched::kBadName;
+  // An unset element is fetched as its own name; that value is not wanted.
+  if ((block.shvret & RXSHV_NEWV) != 0) return Fetched::kUnset;
+  if ((block.shvret & RXSHV_TRUNC) != 0) return Fetched::kTruncated;
+  return Fetched::kValue;
+}
+
+}  // namespace
+
+Fetched fetch_element(StemWriter& writer, unsigned long index, char* buffer, std::size_t capacity,
+                      std::size_t& length) noexcept {
+  RXSTRING value;
+  value.strptr = buffer;
+  value.strlength = capacity;
+  Fetched fetched = pool_fetch(writer, index, value, capacity);
+  length = value.strptr == buffer && value.strlength <= capacity ? value.strlength : 0;
+  return fetched;
+}
+
+Fetched fetch_element_allocated(StemWriter& writer, unsigned long index, RXSTRING& value) noexcept {
+  value.strptr = nullptr;
+  value.strlength = 0;
+  Fetched fetched = pool_fetch(writer, index, value, 0);
+  if (fetched != Fetched::kValue && value.strptr != nullptr) {
+    RexxFreeMemory(value.strptr);
+    value.strptr = nullptr;
+  }
+  return fetched;
 }
 
 bool set_element_number(StemWriter& writer, unsigned long index, unsigned long value) noexcept {
@@ -84,6 +310,21 @@ std::string_view stem_name(std::string_view argument) noexcept {
   std::string_view name = argument.substr(0, kMaxStemName);
   if (!name.empty() && name.back() == '.') name.remove_suffix(1);
   return name;
+}
+
+}  // namespace package
+
+namespace package {
+
+bool set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept {
+  char name[kElementNameSize];
+  if (stem.size() + 1 + tail.size() >= sizeof name) return false;
+  std::memcpy(name, stem.data(), stem.size());
+  name[stem.size()] = '.';
+  std::memcpy(name + stem.size() + 1, tail.data(), tail.size());
+  std::size_t length = stem.size() + 1 + tail.size();
+  name[length] = '\0';
+  return pool_set(name, length, value) != RXSHV_BADN;
 }
 
 }  // namespace package

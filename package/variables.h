@@ -6,18 +6,22 @@
 #include <string_view>
 
 #include "package/rexx.h"
+#include "pattern/outcome.h"
 
 namespace package {
 
 // Longest stem name used; a longer one is cut, never refused.
 inline constexpr std::size_t kMaxStemName = 250;
 
-// Sets `name` to `value` (every byte of it) and ignores the interpreter's
-// answer.
-void set_variable(std::string_view name, std::string_view value) noexcept;
+// Sets `name` to `value` (every byte of it).  False, with nothing set, for
+// a value longer than the interpreter holds (kMaxStringLength) or when the
+// interpreter reports it had no memory for it; an invalid name is the
+// interpreter's to ignore, as is a call outside an interpreter.
+bool set_variable(std::string_view name, std::string_view value) noexcept;
 
-// Size of the buffer element names are built in: a stem name of up to 500
-// characters, the full stop, the digits and the NUL.
+// Size of the buffer element names are built in: a stem name of up to
+// kMaxStemName characters, with PCREExecAll's match number and full stop
+// behind it (STEM.i), the full stop, the digits of any index and the NUL.
 inline constexpr std::size_t kElementNameSize = 512;
 
 // Sets the element `stem`.`index`.  False only when the interpreter reports
@@ -27,9 +31,10 @@ bool set_stem_element(std::string_view stem, unsigned long index, std::string_vi
 // Same, with a decimal value.
 bool set_stem_number(std::string_view stem, unsigned long index, unsigned long value) noexcept;
 
-// The elements of one stem, set in a loop: the stem name and its full stop
-// are copied once, and each element only writes its digits behind them.  A
-// match sets up to 1025 elements, so this is most of the package's own work.
+// The elements of one stem, set or fetched in a loop: the stem name and its
+// full stop are copied once, and each element only writes its digits behind
+// them.  A match sets up to 1025 elements, so this is most of the package's
+// own work.
 struct StemWriter {
   char name[kElementNameSize];
   std::size_t prefix_length;  // 0 when the stem name does not fit
@@ -39,8 +44,76 @@ void start_stem(StemWriter& writer, std::string_view stem) noexcept;
 bool set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept;
 bool set_element_number(StemWriter& writer, unsigned long index, unsigned long value) noexcept;
 
+// The elements of one stem, set in chained requests: names and values are
+// written into the batch, and every kBatchElements of them go to the
+// interpreter in one RexxVariablePool call, which costs it less per element
+// than a call each.  Number values are written into the batch; text values
+// are borrowed and must stay valid until finish_batch.
+inline constexpr std::size_t kBatchElements = 32;
+inline constexpr std::size_t kBatchText = 8192;
+// Longest stem name a batch takes (the element prefix of PCREExecAll
+// included), and the bytes readable beyond its prefix.
+inline constexpr std::size_t kMaxBatchStem = 300;
+inline constexpr std::size_t kPrefixPad = 16;
+
+struct ElementBatch {
+  SHVBLOCK blocks[kBatchElements + 1];  // the last one only ever pointed at
+  char text[kBatchText];
+  char prefix[kMaxBatchStem + 1 + kPrefixPad];  // the stem and its full stop
+  std::size_t prefix_length;  // 0 when the stem name was too long
+  std::size_t entry_room;     // text an element may take at most
+  std::size_t count;          // blocks filled
+  std::size_t used;           // bytes of text filled
+  bool refused;               // the interpreter refused a name, or the stem name is too long
+};
+
+void start_batch(ElementBatch& batch, std::string_view stem) noexcept;
+// The elements added from here on belong to `stem` (borrowed until then).
+void continue_batch(ElementBatch& batch, std::string_view stem) noexcept;
+void add_element(ElementBatch& batch, unsigned long index, std::string_view value) noexcept;
+void add_element_number(ElementBatch& batch, unsigned long index, unsigned long value) noexcept;
+// Adds stem.first_index and on for `count` offsets: each the one-based
+// position offset + 1, or 0 for pattern::kUnset.
+void add_positions(ElementBatch& batch, unsigned long first_index, const std::size_t* offsets,
+                   std::size_t count) noexcept;
+// Hands the rest to the interpreter; false when it refused any name of the
+// batch.
+bool finish_batch(ElementBatch& batch) noexcept;
+
+// Drops the stem `stem` (the name without its full stop, read as a REXX
+// program's DROP reads it): every element and the default value go.
+void drop_stem(std::string_view stem) noexcept;
+
+// What fetching an element found.
+enum class Fetched {
+  kValue,      // the whole value is in the buffer
+  kTruncated,  // the value is longer than the buffer, which holds its start
+  kUnset,      // the element has no value
+  kBadName,    // the interpreter refused the name (or it did not fit)
+};
+
+// Fetches the element's value into `buffer`, at most `capacity` bytes, and
+// tells in `length` how many it wrote.
+Fetched fetch_element(StemWriter& writer, unsigned long index, char* buffer, std::size_t capacity,
+                      std::size_t& length) noexcept;
+
+// Fetches the element's whole value into memory the interpreter allocates
+// (RexxAllocateMemory), which the caller frees with RexxFreeMemory.  On
+// kValue `value.strptr` is that memory, or null when none could be had.
+Fetched fetch_element_allocated(StemWriter& writer, unsigned long index, RXSTRING& value) noexcept;
+
 // The stem name as matching functions use it: the first kMaxStemName
 // characters, then one trailing full stop removed, so M and M. are alike.
 std::string_view stem_name(std::string_view argument) noexcept;
+
+}  // namespace package
+
+namespace package {
+
+// Sets the element `stem`.`tail`, where tail is a symbol such as a group
+// name; the interpreter upper-cases it and substitutes it as it does the
+// tail of any compound it is given by symbolic name.  False only when the
+// interpreter reports the name invalid or it is too long for the buffer.
+bool set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept;
 
 }  // namespace package

@@ -1,19 +1,19 @@
 // Delimited patterns and their compilation into handles.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace pattern {
+#include "pattern/handle.h"
 
-// Length of every handle text, "PCRE[%08X:%08X]".
-inline constexpr std::size_t kHandleLength = 23;
+namespace pattern {
 
 enum class ParseStatus { kOk, kBadOption, kNoPattern };
 
 struct Delimited {
   std::string_view text;  // between the delimiters, as written
-  int options = 0;        // PCRE compile options
+  unsigned options = 0;   // compile_option bits
 };
 
 // Splits `argument` (already cut at its first NUL) into pattern text and
@@ -23,21 +23,21 @@ struct Delimited {
 // delimiter, kBadOption for a byte after it that is no compile letter.
 ParseStatus parse_delimited(std::string_view argument, Delimited& out) noexcept;
 
-// False for a pattern text with a group repeated possessively, which
-// PCRE 8.39's JIT matches with a capture the interpreter and Perl leave
-// unset; such patterns are studied without the JIT.
-bool jit_gives_exact_captures(std::string_view text) noexcept;
+// The message of a pattern given the letter g or G, in every backend.
+inline constexpr char kNotEmptyRefused[] = "the letters g and G are exec letters, not compile letters";
 
 struct CompileResult {
   bool ok = false;
-  std::string text;  // the handle when ok, else the library's message
+  std::string text;  // the handle when ok, else the message
+  // Where the library stopped reading a refused pattern, zero-based in its
+  // text; 0 for refusals that are not the library's.
+  std::size_t error_offset = 0;
+  bool library_refused = false;  // whether error_offset is the library's
 };
 
-// Compiles and studies `pattern` with the tables in force and issues a
-// handle.  With the JIT available every pattern is JIT-compiled; a pattern
-// the JIT cannot take keeps the interpreter's study data.  Refusals by the
-// library, a full registry and lack of memory all come back as !ok with a
-// message.
+// Compiles and prepares `pattern` with the tables in force and issues a
+// handle.  Refusals by the library, the letters g and G, a full registry
+// and lack of memory all come back as !ok with a message.
 CompileResult compile(const Delimited& pattern) noexcept;
 
 }  // namespace pattern

@@ -1,38 +1,17 @@
 #include "pattern/iterate.h"
 
-#include <pcre.h>
-
+#include "pattern/backend.h"
+#include "pattern/options.h"
 #include "pattern/registry.h"
 
 namespace pattern {
 namespace {
 
-constexpr int kNewlineBits =
-    PCRE_NEWLINE_CR | PCRE_NEWLINE_LF | PCRE_NEWLINE_CRLF | PCRE_NEWLINE_ANY | PCRE_NEWLINE_ANYCRLF;
-
-// Whether \r\n is one newline for this pattern: its own (*CRLF) and the like
-// show in its options, otherwise the library's build default holds.
-bool crlf_is_newline(const Target& target) {
-  unsigned long options = 0;
-  pcre_fullinfo(target.object->code, nullptr, PCRE_INFO_OPTIONS, &options);
-  int newline = static_cast<int>(options) & kNewlineBits;
-  if (newline == 0) {
-    int config = 0;
-    pcre_config(PCRE_CONFIG_NEWLINE, &config);
-    // The library reports its default as the character values.
-    constexpr int kConfigCrlf = ('\r' << 8) | '\n';
-    constexpr int kConfigAny = -1;
-    constexpr int kConfigAnyCrlf = -2;
-    return config == kConfigCrlf || config == kConfigAny || config == kConfigAnyCrlf;
-  }
-  return newline == PCRE_NEWLINE_CRLF || newline == PCRE_NEWLINE_ANY || newline == PCRE_NEWLINE_ANYCRLF;
-}
-
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // Moves past the character at the offset; false when none is left.
 bool step_over_character(MatchCursor& cursor) {
-  std::size_t at = static_cast<std::size_t>(cursor.offset);
+  std::size_t at = cursor.offset;
   if (at >= cursor.length) return false;
   if (cursor.crlf && cursor.subject[at] == '\r' && at + 1 < cursor.length && cursor.subject[at + 1] == '\n') {
     at += 2;
@@ -43,7 +22,7 @@ bool step_over_character(MatchCursor& cursor) {
       while (at < cursor.length && is_continuation(cursor.subject[at])) ++at;
     }
   }
-  cursor.offset = static_cast<int>(at);
+  cursor.offset = at;
   cursor.retry = false;
   return true;
 }
@@ -51,44 +30,55 @@ bool step_over_character(MatchCursor& cursor) {
 }  // namespace
 
 MatchCursor start_matches(const Target& target, const char* subject, std::size_t length,
-                          int start_offset, int options, int* ovector, int ovector_size) noexcept {
+                          std::size_t start_offset, unsigned options, std::size_t* offsets,
+                          std::size_t pair_capacity) noexcept {
   MatchCursor cursor;
-  cursor.target = target;
+  cursor.target = &target;
   cursor.subject = subject != nullptr ? subject : "";
   cursor.length = subject != nullptr ? length : 0;
   cursor.options = options;
-  cursor.ovector = ovector;
-  cursor.ovector_size = ovector_size;
+  cursor.offsets = offsets;
+  cursor.pair_capacity = pair_capacity;
   cursor.offset = start_offset;
-  cursor.utf8 = is_utf8(target);
-  cursor.crlf = crlf_is_newline(target);
-  cursor.finished = start_offset < 0 || static_cast<std::size_t>(start_offset) > cursor.length;
+  cursor.session = backend::begin_matching(target.object->code, target.studied, pair_capacity);
+  cursor.utf8 = backend::is_utf(target.object->code);
+  cursor.crlf = backend::crlf_is_newline(target.object->code);
+  cursor.finished = start_offset > cursor.length;
   return cursor;
 }
 
-Step next_match(MatchCursor& cursor, int& pairs) noexcept {
+Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept {
   while (!cursor.finished) {
-    int options = cursor.options | cursor.unchecked;
-    if (cursor.retry) options |= PCRE_NOTEMPTY_ATSTART | PCRE_ANCHORED;
-    int rc = match(cursor.target, cursor.subject, cursor.length, cursor.offset, options, cursor.ovector,
-                   cursor.ovector_size);
-    if (rc == PCRE_ERROR_NOMATCH) {
+    // \C can end a match inside a UTF-8 character, and an attempt that
+    // starts there without the check is undefined in the library (PCREExec,
+    // which checks, refuses such a start): go on from the next character.
+    if (cursor.unchecked != 0 && cursor.offset < cursor.length && is_continuation(cursor.subject[cursor.offset])) {
+      while (cursor.offset < cursor.length && is_continuation(cursor.subject[cursor.offset])) ++cursor.offset;
+      cursor.retry = false;
+    }
+    unsigned options = cursor.options | cursor.unchecked;
+    if (cursor.retry) options |= exec_option::kNotEmptyAtStart | exec_option::kAnchored;
+    MatchOutcome outcome =
+        backend::match(cursor.session, cursor.subject, cursor.length, cursor.offset, options, cursor.offsets);
+    if (outcome.status == MatchStatus::kNoMatch) {
       if (!cursor.retry || !step_over_character(cursor)) cursor.finished = true;
-      if (cursor.utf8) cursor.unchecked = PCRE_NO_UTF8_CHECK;
+      if (cursor.utf8) cursor.unchecked = exec_option::kNoUtfCheck;
       continue;
     }
-    if (rc < 0) {
+    if (outcome.status != MatchStatus::kMatch) {
       cursor.finished = true;
+      cursor.status = outcome.status;
       return Step::kError;
     }
-    if (cursor.utf8) cursor.unchecked = PCRE_NO_UTF8_CHECK;
-    int begin = cursor.ovector[0];
-    int end = cursor.ovector[1];
+    if (cursor.utf8) cursor.unchecked = exec_option::kNoUtfCheck;
+    std::size_t begin = cursor.offsets[0];
+    std::size_t end = cursor.offsets[1];
     if (begin > end) {  // \K inside a lookahead: no piece of text to report
       cursor.finished = true;
+      cursor.status = MatchStatus::kError;
       return Step::kError;
     }
-    bool progress = end > cursor.last_end;
+    bool progress = !cursor.reported || end > cursor.last_end;
     bool empty_here = begin == end && end == cursor.offset && !cursor.retry;
     if (!progress && !empty_here) {
       // Only \K inside a lookbehind gets here: the match found again, or one
@@ -98,9 +88,44 @@ Step next_match(MatchCursor& cursor, int& pairs) noexcept {
     }
     cursor.offset = end;
     cursor.last_end = end;
+    cursor.reported = true;
     cursor.retry = begin == end;
-    pairs = rc == 0 ? cursor.ovector_size / 3 : rc;
+    pairs = outcome.pairs;
     return Step::kMatch;
+  }
+  return Step::kEnd;
+}
+
+Step count_matches(MatchCursor& cursor, unsigned long limit, unsigned long& count) noexcept {
+  std::size_t pairs = 0;
+  while (!cursor.finished && (limit == 0 || count < limit)) {
+    if (!cursor.retry) {
+      unsigned long before = count;
+      MatchStatus status =
+          backend::count_plain_matches(cursor.session, cursor.subject, cursor.length, cursor.offset,
+                                       cursor.options | cursor.unchecked, limit == 0 ? 0 : limit - count, count);
+      if (count != before) {
+        // Each counted match ended where the next search began.
+        cursor.reported = true;
+        cursor.last_end = cursor.offset;
+      }
+      if (status == MatchStatus::kNoMatch) {
+        cursor.finished = true;
+        break;
+      }
+      if (status != MatchStatus::kMatch && status != MatchStatus::kError) {
+        cursor.finished = true;
+        cursor.status = status;
+        return Step::kError;
+      }
+      if (limit != 0 && count >= limit) break;
+    }
+    // A match the fast path leaves to the iteration's rules, or an attempt
+    // it cannot make.
+    Step step = next_match(cursor, pairs);
+    if (step == Step::kError) return step;
+    if (step == Step::kEnd) break;
+    ++count;
   }
   return Step::kEnd;
 }

@@ -5,52 +5,66 @@
 // when it fails the search moves on by one character (a whole UTF-8
 // character for a UTF-8 pattern, and \r\n as one when CRLF is a newline of
 // the pattern) and searches normally from there.  The subject is checked
-// for valid UTF-8 once, by the first attempt, not by every attempt.
+// for valid UTF-8 once, by the first attempt, not by every attempt; an
+// attempt never starts inside a UTF-8 character: after \C ended a match
+// inside one, the search goes on from the next character.
 #pragma once
 
 #include <cstddef>
 
+#include "pattern/backend.h"
 #include "pattern/match.h"
 
 namespace pattern {
 
 // Where an iteration stands.  Made by start_matches, advanced by next_match,
 // which alone writes it; callers read subject and length from it (an
-// omitted subject is the empty one there).
+// omitted subject is the empty one there), and `status` after kError.
 struct MatchCursor {
-  Target target;
+  const Target* target = nullptr;  // the caller's, which outlives the cursor
+  backend::Session session;      // what every attempt shares, fetched once
   const char* subject = nullptr;
   std::size_t length = 0;
-  int options = 0;          // the caller's exec options, part of every attempt
-  int* ovector = nullptr;   // the caller's storage, at least 3 integers
-  int ovector_size = 0;
-  int offset = 0;           // where the next attempt begins
-  long last_end = -1;       // end of the last match reported
-  int unchecked = 0;        // PCRE_NO_UTF8_CHECK once the subject passed the check
-  bool retry = false;       // the last match was empty at offset
+  unsigned options = 0;          // the caller's exec options, part of every attempt
+  std::size_t* offsets = nullptr;  // the caller's storage
+  std::size_t pair_capacity = 0;
+  std::size_t offset = 0;        // where the next attempt begins
+  std::size_t last_end = 0;      // end of the last match reported
+  bool reported = false;         // whether last_end holds one
+  unsigned unchecked = 0;        // kNoUtfCheck once the subject passed the check
+  bool retry = false;            // the last match was empty at offset
   bool utf8 = false;
   bool crlf = false;
   bool finished = false;
+  MatchStatus status = MatchStatus::kNoMatch;
 };
 
 enum class Step {
-  kMatch,  // ovector holds the match; `pairs` tells how many pairs are set
+  kMatch,  // offsets hold the match; `pairs` tells how many pairs are set
   kEnd,    // no further match
-  kError,  // the library reported an error, or a match ended before it began
+  kError,  // the library reported an error (cursor.status), or a match ended before it began
 };
 
 // An iteration over `subject` (null reads as the empty subject) from
 // `start_offset` on; a start beyond the subject's end finds nothing.
+// `target` must outlive the cursor.  The cursor uses the calling thread's
+// matching storage: it is advanced on the thread that started it.
 MatchCursor start_matches(const Target& target, const char* subject, std::size_t length,
-                          int start_offset, int options, int* ovector, int ovector_size) noexcept;
+                          std::size_t start_offset, unsigned options, std::size_t* offsets,
+                          std::size_t pair_capacity) noexcept;
 
-// The next match.  On kMatch `pairs` is the number of pairs set in the
-// vector, at least 1: a vector too small for every group that took part
-// counts as full (a third of its size), as pcre_exec's 0 means.  Every
+// The next match.  On kMatch `pairs` is the number of pairs set, at least
+// 1: when more groups took part than the storage holds, it is full.  Every
 // match ends later than the one before, or is the empty match at that end.
 // Only \K inside a lookbehind makes a match begin before the previous one
 // ended; a match such a \K makes that ends no later than the previous one is
 // passed over.
-Step next_match(MatchCursor& cursor, int& pairs) noexcept;
+Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept;
+
+// The matches next_match would find, up to `limit` of them (0: all), only
+// counted: `count` grows by each.  Runs of plain matches go through the
+// library's JIT fast path without a step of the iteration each; the rest
+// goes by next_match.  kEnd, or kError as next_match gives it.
+Step count_matches(MatchCursor& cursor, unsigned long limit, unsigned long& count) noexcept;
 
 }  // namespace pattern

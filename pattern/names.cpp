@@ -1,37 +1,25 @@
 #include "pattern/names.h"
 
-#include <pcre.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "pattern/backend.h"
 #include "pattern/registry.h"
 
 namespace pattern {
 
-int capture_count(const Target& target) noexcept {
-  int count = 0;
-  pcre_fullinfo(target.object->code, nullptr, PCRE_INFO_CAPTURECOUNT, &count);
-  return count;
-}
+std::size_t capture_count(const Target& target) noexcept { return backend::capture_count(target.object->code); }
 
 std::vector<GroupName> group_names(const Target& target) {
-  int count = 0;
-  int entry_size = 0;
-  const unsigned char* table = nullptr;
-  const pcre* code = target.object->code;
-  pcre_fullinfo(code, nullptr, PCRE_INFO_NAMECOUNT, &count);
-  pcre_fullinfo(code, nullptr, PCRE_INFO_NAMEENTRYSIZE, &entry_size);
-  pcre_fullinfo(code, nullptr, PCRE_INFO_NAMETABLE, &table);
+  backend::NameTable table = backend::name_table(target.object->code);
   std::vector<GroupName> names;
-  if (count <= 0 || table == nullptr) return names;
-  names.reserve(static_cast<std::size_t>(count));
+  names.reserve(table.count);
   // Each entry: the group number in two bytes, most significant first, then
   // the name and a NUL.  The library keeps the table sorted by name.
-  for (int i = 0; i < count; ++i) {
-    const unsigned char* entry = table + static_cast<std::size_t>(i) * entry_size;
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const unsigned char* entry = table.entries + i * table.entry_size;
     const char* name = reinterpret_cast<const char*>(entry + 2);
-    names.push_back({(entry[0] << 8) | entry[1], std::string_view(name, std::strlen(name))});
+    names.push_back({(entry[0] << 8) | entry[1], std::string_view(name, strnlen(name, table.entry_size - 2))});
   }
   std::stable_sort(names.begin(), names.end(),
                    [](const GroupName& a, const GroupName& b) { return a.number < b.number; });

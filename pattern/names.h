@@ -1,19 +1,20 @@
 // What a compiled pattern tells about its capturing groups.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
-#include "pattern/match.h"
+#include "pattern/handle.h"
 
 namespace pattern {
 
 // Number of capturing groups, not counting the whole match.
-int capture_count(const Target& target) noexcept;
+std::size_t capture_count(const Target& target) noexcept;
 
 struct GroupName {
   int number;
-  std::string_view name;  // inside the compiled pattern, which is never released
+  std::string_view name;  // inside the compiled pattern: valid while the Target is held
 };
 
 // The named groups, ordered by group number (a name that several groups

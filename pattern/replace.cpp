@@ -1,6 +1,11 @@
 #include "pattern/replace.h"
 
+#include <algorithm>
+
+#include "pattern/match.h"
 #include "pattern/names.h"
+#include "pattern/registry.h"
+#include "pattern/outcome.h"
 
 namespace pattern {
 namespace {
@@ -51,17 +56,187 @@ bool read_reference(std::string_view text, std::size_t dollar, Reference& ref) {
   return true;
 }
 
+// The case change a backslash and `c` write in an extended replacement,
+// or kNone when `c` is no case letter.
+CaseChange case_change(char c) {
+  switch (c) {
+    case 'U': return CaseChange::kUpperAll;
+    case 'L': return CaseChange::kLowerAll;
+    case 'E': return CaseChange::kEnd;
+    case 'u': return CaseChange::kUpperNext;
+    case 'l': return CaseChange::kLowerNext;
+    default: return CaseChange::kNone;
+  }
+}
+
+bool is_alphanumeric(char c) { return is_name_character(c) && c != '_'; }
+
+// Where case changes stand while a replacement is written.
+struct CaseState {
+  CaseChange all = CaseChange::kNone;   // kUpperAll, kLowerAll or kNone
+  CaseChange next = CaseChange::kNone;  // kUpperNext, kLowerNext or kNone
+};
+
+void apply(CaseState& state, CaseChange change) {
+  switch (change) {
+    case CaseChange::kNone: break;
+    case CaseChange::kUpperAll:
+    case CaseChange::kLowerAll: state.all = change; break;
+    case CaseChange::kEnd: state = CaseState{}; break;
+    case CaseChange::kUpperNext:
+    case CaseChange::kLowerNext: state.next = change; break;
+  }
+}
+
+// Offsets of the lower-case and case-flip maps in both libraries' tables.
+constexpr std::size_t kLowerMap = 0;
+constexpr std::size_t kFlipMap = 256;
+
+unsigned char to_lower(unsigned char c, const unsigned char* tables) {
+  if (tables != nullptr) return tables[kLowerMap + c];
+  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+unsigned char to_upper(unsigned char c, const unsigned char* tables) {
+  if (tables != nullptr) {
+    unsigned char flipped = tables[kFlipMap + c];
+    return flipped != c && tables[kLowerMap + c] == c ? flipped : c;
+  }
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Bytes of the UTF-8 character that begins with `lead`.
+std::size_t character_length(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  return 4;
+}
+
+// Simple case mappings of the two-byte letters most texts use: Latin-1,
+// Latin Extended-A, Greek and Cyrillic (U+0400 to U+045F).  Each maps a
+// two-byte character to a two-byte one; a letter without such a partner
+// (dotless i, sharp s, long s, final sigma for lower case) is its own.
+bool pairs_even_upper(unsigned cp) {
+  return (cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177);
+}
+
+bool pairs_odd_upper(unsigned cp) {
+  return (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+}
+
+unsigned upper_code_point(unsigned cp) {
+  if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;
+  if (cp == 0xFF) return 0x178;
+  if (cp == 0x131) return cp;  // dotless i: its upper case is ASCII
+  if (pairs_even_upper(cp) && cp % 2 == 1) return cp - 1;
+  if (pairs_odd_upper(cp) && cp % 2 == 0) return cp - 1;
+  if (cp >= 0x3B1 && cp <= 0x3C9) return cp == 0x3C2 ? 0x3A3 : cp - 0x20;
+  if (cp == 0x3AC) return 0x386;
+  if (cp >= 0x3AD && cp <= 0x3AF) return cp - 0x25;
+  if (cp == 0x3CC) return 0x38C;
+  if (cp == 0x3CD || cp == 0x3CE) return cp - 0x3F;
+  if (cp >= 0x430 && cp <= 0x44F) return cp - 0x20;
+  if (cp >= 0x450 && cp <= 0x45F) return cp - 0x50;
+  return cp;
+}
+
+unsigned lower_code_point(unsigned cp) {
+  if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;
+  if (cp == 0x178) return 0xFF;
+  if (cp == 0x130) return cp;  // dotted I: its lower case is ASCII
+  if (pairs_even_upper(cp) && cp % 2 == 0) return cp + 1;
+  if (pairs_odd_upper(cp) && cp % 2 == 1) return cp + 1;
+  if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2) return cp + 0x20;
+  if (cp == 0x386) return 0x3AC;
+  if (cp >= 0x388 && cp <= 0x38A) return cp + 0x25;
+  if (cp == 0x38C) return 0x3CC;
+  if (cp == 0x38E || cp == 0x38F) return cp + 0x3F;
+  if (cp >= 0x410 && cp <= 0x42F) return cp + 0x20;
+  if (cp >= 0x400 && cp <= 0x40F) return cp + 0x50;
+  return cp;
+}
+
+// Appends the UTF-8 character of `length` bytes at `at`, its case changed
+// when it is a two-byte letter of the mappings above.
+void append_utf8_cased(std::string_view text, std::size_t at, std::size_t length, CaseChange change,
+                       TextBuffer& out) {
+  auto lead = static_cast<unsigned char>(text[at]);
+  bool two_bytes = length == 2 && (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80;
+  if (!two_bytes || change == CaseChange::kNone) {
+    out.append(text.substr(at, length));
+    return;
+  }
+  unsigned cp = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu);
+  bool upper = change == CaseChange::kUpperAll || change == CaseChange::kUpperNext;
+  cp = upper ? upper_code_point(cp) : lower_code_point(cp);
+  out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+  out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+}
+
+void append_cased(std::string_view text, const Replacement& replacement, CaseState& state, TextBuffer& out) {
+  if (state.all == CaseChange::kNone && state.next == CaseChange::kNone) {
+    out.append(text);
+    return;
+  }
+  // Bytes above 127 of a UTF-8 pattern are parts of characters the
+  // tables do not describe: ASCII goes by the built-in rule there, the
+  // rest by the mappings above.
+  const unsigned char* tables = replacement.utf8 ? nullptr : replacement.tables;
+  for (std::size_t at = 0; at < text.size();) {
+    auto c = static_cast<unsigned char>(text[at]);
+    CaseChange change = state.next != CaseChange::kNone ? state.next : state.all;
+    state.next = CaseChange::kNone;
+    if (replacement.utf8 && c >= 0x80) {
+      std::size_t length = std::min(character_length(c), text.size() - at);
+      append_utf8_cased(text, at, length, change, out);
+      at += length;
+      continue;
+    }
+    if (change == CaseChange::kUpperAll || change == CaseChange::kUpperNext) c = to_upper(c, tables);
+    if (change == CaseChange::kLowerAll || change == CaseChange::kLowerNext) c = to_lower(c, tables);
+    out.push_back(static_cast<char>(c));
+    ++at;
+  }
+}
+
 }  // namespace
 
-bool parse_replacement(std::string_view text, const Target& target, Replacement& out) {
-  const int groups = capture_count(target);
-  const std::vector<GroupName> names = group_names(target);
+ReplacementStatus parse_replacement(std::string_view text, const Target& target, bool extended,
+                                    Replacement& out) {
+  const std::size_t groups = capture_count(target);
+  // Read from the pattern only when a name is referred to.
+  std::vector<GroupName> names;
+  bool names_read = false;
+  out.tables = target.object->tables;
+  out.utf8 = is_utf8(target);
   std::size_t literal_from = 0;
+  CaseChange change = CaseChange::kNone;  // of the piece being read
   std::size_t at = 0;
-  while ((at = text.find('$', at)) != std::string_view::npos) {
+  const std::string_view specials = extended ? "$\\" : "$";
+  while ((at = text.find_first_of(specials, at)) != std::string_view::npos) {
+    if (text[at] == '\\') {
+      if (at + 1 >= text.size()) return ReplacementStatus::kBadEscape;
+      char next = text[at + 1];
+      CaseChange written = case_change(next);
+      if (written == CaseChange::kNone && is_alphanumeric(next)) return ReplacementStatus::kBadEscape;
+      out.pieces.push_back({text.substr(literal_from, at - literal_from), out.groups.size(), 0, change});
+      if (written != CaseChange::kNone) {
+        change = written;
+        out.changes_case = true;
+        literal_from = at += 2;
+      } else {
+        // The quoted character opens the next literal.
+        change = CaseChange::kNone;
+        literal_from = at + 1;
+        at += 2;
+      }
+      continue;
+    }
     if (at + 1 < text.size() && text[at + 1] == '$') {
       // The first dollar ends a literal, the second is skipped.
-      out.pieces.push_back({text.substr(literal_from, at + 1 - literal_from), out.groups.size(), 0});
+      out.pieces.push_back({text.substr(literal_from, at + 1 - literal_from), out.groups.size(), 0, change});
+      change = CaseChange::kNone;
       literal_from = at += 2;
       continue;
     }
@@ -72,29 +247,47 @@ bool parse_replacement(std::string_view text, const Target& target, Replacement&
     }
     std::size_t first = out.groups.size();
     if (ref.name.empty()) {
-      if (ref.number > groups) return false;
-      out.groups.push_back(static_cast<int>(ref.number));
+      if (static_cast<std::size_t>(ref.number) > groups) return ReplacementStatus::kNoSuchGroup;
+      out.groups.push_back(static_cast<std::size_t>(ref.number));
     } else {
-      for (const GroupName& entry : names) {
-        if (entry.name == ref.name) out.groups.push_back(entry.number);
+      if (!names_read) {
+        names = group_names(target);
+        names_read = true;
       }
-      if (out.groups.size() == first) return false;
+      for (const GroupName& entry : names) {
+        if (entry.name == ref.name) out.groups.push_back(static_cast<std::size_t>(entry.number));
+      }
+      if (out.groups.size() == first) return ReplacementStatus::kNoSuchGroup;
     }
-    out.pieces.push_back({text.substr(literal_from, at - literal_from), first, out.groups.size() - first});
+    out.pieces.push_back({text.substr(literal_from, at - literal_from), first, out.groups.size() - first, change});
+    change = CaseChange::kNone;
     literal_from = at = ref.end;
   }
-  if (literal_from < text.size()) out.pieces.push_back({text.substr(literal_from), out.groups.size(), 0});
-  return true;
+  if (literal_from < text.size() || change != CaseChange::kNone) {
+    out.pieces.push_back({text.substr(literal_from), out.groups.size(), 0, change});
+  }
+  return ReplacementStatus::kOk;
 }
 
-void append_replacement(const Replacement& replacement, const char* subject, const int* ovector,
-                        int pairs, std::string& out) {
+void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
+                        std::size_t pairs, TextBuffer& out) {
+  CaseState state;
   for (const ReplacementPiece& piece : replacement.pieces) {
-    out.append(piece.literal);
+    apply(state, piece.change);
+    if (replacement.changes_case) {
+      append_cased(piece.literal, replacement, state, out);
+    } else {
+      out.append(piece.literal);
+    }
     for (std::size_t i = 0; i < piece.group_count; ++i) {
-      int group = replacement.groups[piece.first_group + i];
-      if (group >= pairs || ovector[2 * group] < 0) continue;
-      out.append(subject + ovector[2 * group], static_cast<std::size_t>(ovector[2 * group + 1] - ovector[2 * group]));
+      std::size_t group = replacement.groups[piece.first_group + i];
+      if (group >= pairs || offsets[2 * group] == kUnset) continue;
+      std::string_view text(subject + offsets[2 * group], offsets[2 * group + 1] - offsets[2 * group]);
+      if (replacement.changes_case) {
+        append_cased(text, replacement, state, out);
+      } else {
+        out.append(text);
+      }
       break;  // the first set group of a shared name
     }
   }

@@ -7,35 +7,70 @@
 // dollar sign.  Every other $ stands for itself, as does ${ without a
 // closing brace or with something in it that is neither digits nor a name.
 // An unset group writes nothing.
+//
+// Extended replacements (PCRESubst's letter x) also read backslashes, as
+// PCRE2's extended substitution and Perl do for case: \U and \L turn every
+// later character to upper or lower case until \E or the other of the two
+// (they do not nest), \u and \l the next character only, on top of \U or
+// \L in force (so \u\L$1 and \L\u$1 both give Title); a backslash before
+// a character that is neither a letter nor a digit stands for that
+// character (\\ for a backslash, \$ for a dollar sign).  Cases change by the
+// character tables the pattern was compiled with; in a UTF-8 pattern by
+// simple mappings of ASCII and of the Latin-1, Latin Extended-A, Greek and
+// basic Cyrillic letters, every other character copied as it is.
 #pragma once
 
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "pattern/match.h"
+#include "pattern/handle.h"
+#include "pattern/text_buffer.h"
 
 namespace pattern {
+
+// A case change written before a piece's literal.
+enum class CaseChange : unsigned char {
+  kNone,       // nothing written
+  kUpperAll,   // \U
+  kLowerAll,   // \L
+  kEnd,        // \E
+  kUpperNext,  // \u
+  kLowerNext,  // \l
+};
 
 struct ReplacementPiece {
   std::string_view literal;  // written as it stands, before the reference
   std::size_t first_group;   // into Replacement::groups
   std::size_t group_count;   // 0: no reference follows the literal
+  CaseChange change = CaseChange::kNone;  // applies from the literal on
 };
 
 struct Replacement {
   std::vector<ReplacementPiece> pieces;
-  std::vector<int> groups;
+  std::vector<std::size_t> groups;
+  bool changes_case = false;           // whether any piece has a change
+  const unsigned char* tables = nullptr;  // the pattern's, null for the built-in ones
+  bool utf8 = false;
 };
 
-// Reads `text` (borrowed: it must outlive `out`).  False when a reference
-// names a group number or a name the pattern does not have.  Throws
-// std::bad_alloc.
-bool parse_replacement(std::string_view text, const Target& target, Replacement& out);
+enum class ReplacementStatus { kOk, kNoSuchGroup, kBadEscape };
 
-// Appends the replacement for one match, whose vector holds `pairs` pairs
+// Reads `text` (borrowed: it must outlive `out`); `extended` for the
+// backslash forms above.  kNoSuchGroup when a reference names a group
+// number or a name the pattern does not have; kBadEscape, only when
+// extended, for a backslash at the end or before a letter or digit that is
+// none of U L u l E.  Throws std::bad_alloc.
+ReplacementStatus parse_replacement(std::string_view text, const Target& target, bool extended,
+                                    Replacement& out);
+
+// Reads `text` as an ordinary replacement: false for kNoSuchGroup.
+inline bool parse_replacement(std::string_view text, const Target& target, Replacement& out) {
+  return parse_replacement(text, target, false, out) == ReplacementStatus::kOk;
+}
+
+// Appends the replacement for one match, whose offsets hold `pairs` pairs
 // (groups at or beyond `pairs` are unset).  Throws std::bad_alloc.
-void append_replacement(const Replacement& replacement, const char* subject, const int* ovector,
-                        int pairs, std::string& out);
+void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
+                        std::size_t pairs, TextBuffer& out);
 
 }  // namespace pattern

@@ -1,7 +1,5 @@
 #include "pattern/tables.h"
 
-#include <pcre.h>
-
 #include <atomic>
 #include <clocale>
 #include <locale.h>
@@ -10,12 +8,14 @@
 #include <new>
 #include <vector>
 
+#include "pattern/backend.h"
+
 namespace pattern {
 namespace {
 
-// Size of the block pcre_maketables returns: lower-case map, case-flip map,
+// Size of the block the library makes: lower-case map, case-flip map,
 // character-class bits and character types (256 + 256 + 320 + 256).
-constexpr std::size_t kTablesLength = 1088;
+constexpr std::size_t kTablesLength = backend::kTablesLength;
 
 std::atomic<const unsigned char*> g_current{nullptr};
 
@@ -35,20 +35,20 @@ std::vector<const unsigned char*>& kept_sets() {
 const unsigned char* keep(const unsigned char* fresh) {
   for (const unsigned char* kept : kept_sets()) {
     if (std::memcmp(kept, fresh, kTablesLength) == 0) {
-      pcre_free(const_cast<unsigned char*>(fresh));
+      backend::release_tables(fresh);
       return kept;
     }
   }
   try {
     kept_sets().push_back(fresh);
   } catch (const std::bad_alloc&) {
-    pcre_free(const_cast<unsigned char*>(fresh));
+    backend::release_tables(fresh);
     return nullptr;
   }
   return fresh;
 }
 
-// pcre_maketables classifies bytes with isalpha() and friends, which read
+// The library classifies bytes with isalpha() and friends, which read
 // tables that glibc caches per thread and refreshes only when that thread
 // itself changes its locale: on a thread that saw an earlier locale, and
 // after setlocale named the locale already in force, the cache may still
@@ -56,9 +56,9 @@ const unsigned char* keep(const unsigned char* fresh) {
 // gives the tables of the locale just selected on every thread.
 const unsigned char* make_tables_under_global_locale() {
   locale_t selected = duplocale(LC_GLOBAL_LOCALE);
-  if (selected == static_cast<locale_t>(0)) return pcre_maketables();
+  if (selected == static_cast<locale_t>(0)) return backend::make_tables();
   locale_t previous = uselocale(selected);
-  const unsigned char* tables = pcre_maketables();
+  const unsigned char* tables = backend::make_tables();
   uselocale(previous);
   freelocale(selected);
   return tables;
@@ -84,7 +84,7 @@ std::string select_locale(const char* locale) noexcept {
     return name;
   } catch (...) {
     // Only std::string or the mutex can throw here; the slot is left empty
-    // as for a failed pcre_maketables.
+    // as when no tables could be made.
     g_current.store(nullptr, std::memory_order_release);
     return "C";
   }

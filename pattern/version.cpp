@@ -1,9 +1,9 @@
 #include "pattern/version.h"
 
-#include <pcre.h>
+#include "pattern/backend.h"
 
 namespace pattern {
 
-const char* library_version() noexcept { return pcre_version(); }
+const char* library_version() noexcept { return backend::library_version(); }
 
 }  // namespace pattern

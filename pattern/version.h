@@ -1,8 +1,9 @@
 #pragma once
 
+
 namespace pattern {
 
-// The PCRE library's own version text, asked of the library at each call.
+// The library's own version text, asked of the library at each call.
 const char* library_version() noexcept;
 
 }  // namespace pattern

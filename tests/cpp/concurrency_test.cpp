@@ -36,6 +36,7 @@
 
 #include "package/exports.h"
 #include "pattern/compile.h"
+#include "pattern/handle.h"
 #include "pattern/match.h"
 #include "pattern/registry.h"
 #include "pattern/tables.h"
@@ -56,11 +57,10 @@ constexpr std::size_t kFailuresKept = 5;
 // Handle numbers probed when learning what the library has issued.
 constexpr unsigned kProbeLimit = 1u << 20;
 
-// The German locale for LOCPATH.  ctest hands these tests neither LOCPATH
-// nor the locale fixture (only the first entry of the environment list
-// given to gtest_discover_tests arrives), so when LOCPATH does not lead to
-// it the locale is made here, with the fixture's own script, in a directory
-// of this process that goes away with it.
+// The German locale for LOCPATH.  Under ctest, LOCPATH leads to the one the
+// locale fixture made; run by hand without it, the binary makes the locale
+// itself, with the fixture's own script, in a directory of this process
+// that goes away with it.
 struct OwnLocaleDirectory {
   std::filesystem::path path;
   ~OwnLocaleDirectory() {
@@ -151,11 +151,14 @@ bool compile(std::string_view argument, Compiled& out) {
 
 // The match's pairs as zero-based "start end" values, or "no match".
 std::string match(const pattern::Target& target, std::string_view subject) {
-  int ovector[pattern::kOffsetVectorSize];
-  int pairs = pattern::match(target, subject.data(), subject.size(), 0, 0, ovector, pattern::kOffsetVectorSize);
-  if (pairs < 0) return "no match";
+  std::size_t offsets[2 * pattern::kReportedPairs];
+  pattern::MatchOutcome outcome =
+      pattern::match(target, subject.data(), subject.size(), 0, 0, offsets, pattern::kReportedPairs);
+  if (outcome.status != pattern::MatchStatus::kMatch) return "no match";
   std::string text;
-  for (int i = 0; i < 2 * pairs; ++i) text += (i == 0 ? "" : " ") + std::to_string(ovector[i]);
+  for (std::size_t i = 0; i < 2 * outcome.pairs; ++i) {
+    text += (i == 0 ? "" : " ") + (offsets[i] == pattern::kUnset ? std::string("-1") : std::to_string(offsets[i]));
+  }
   return text;
 }
 
@@ -508,6 +511,166 @@ TEST(Concurrency, KeysIssuedAtOnceAreDistinct) {
       }
     }
   }
+}
+
+// PCREFree racing matches of the same pattern.  Freeing threads keep
+// compiling a pattern, publishing its handle, and freeing it; matching
+// threads read whatever handle is published and match with it.  A match
+// either gets its exact answer or the handle names nothing ("5" for the
+// handler); a Target taken before the free keeps matching until it is let
+// go.  Several threads also compile one text, match and free their own
+// key, so the shared object's last key goes and comes back all the time.
+// Under ThreadSanitizer and AddressSanitizer this is the use-after-free
+// and data-race check of the reclamation.
+struct Published {
+  std::mutex mutex;
+  std::string handle;  // empty before the first
+  std::string digits;  // of its pattern /(x+)digits/
+};
+
+void publish(Published& p, const std::string& handle, const std::string& digits) {
+  std::lock_guard<std::mutex> lock(p.mutex);
+  p.handle = handle;
+  p.digits = digits;
+}
+
+void read_published(Published& p, std::string& handle, std::string& digits) {
+  std::lock_guard<std::mutex> lock(p.mutex);
+  handle = p.handle;
+  digits = p.digits;
+}
+
+std::string expected_pairs(const std::string& digits) {
+  return "1 " + std::to_string(3 + digits.size()) + " 1 3";
+}
+
+TEST(Concurrency, FreeWhileMatching) {
+  constexpr int kFreers = 2;
+  constexpr int kMatchers = 4;
+  constexpr int kSharers = 2;
+  constexpr auto kRun = std::chrono::seconds(2);
+  Published published;
+  std::atomic<bool> stop{false};
+  std::vector<Worker> workers(kFreers + kMatchers + kSharers);
+  std::atomic<long> matched{0}, refused{0}, freed{0}, shared_rounds{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kFreers; ++t) {
+    threads.emplace_back([&, t] {
+      Worker& w = workers[t];
+      for (long i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+        // Distinct texts: each free releases the object, not just a key.
+        std::string digits = std::to_string(t) + "0" + std::to_string(i);
+        Compiled c;
+        if (!compile("/(x+)" + digits + "/", c)) {
+          w.fail("compile " + digits);
+          continue;
+        }
+        publish(published, c.handle, digits);
+        pattern::Target held = c.target;  // taken before the free
+        if (!pattern::free_handle(c.handle)) w.fail("free " + c.handle);
+        if (pattern::free_handle(c.handle)) w.fail("freed twice " + c.handle);
+        pattern::Target after;
+        if (pattern::parse_handle(c.handle, after)) w.fail("freed handle still names something " + c.handle);
+        w.expect("held target after the free", match(held, "axx" + digits), expected_pairs(digits));
+        freed.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+  }
+  for (int t = 0; t < kMatchers; ++t) {
+    threads.emplace_back([&, t] {
+      Worker& w = workers[kFreers + t];
+      std::string handle, digits;
+      while (!stop.load(std::memory_order_relaxed)) {
+        read_published(published, handle, digits);
+        if (handle.empty()) continue;
+        pattern::Target target;
+        if (!pattern::parse_handle(handle, target)) {
+          refused.fetch_add(1, std::memory_order_relaxed);
+          continue;
+        }
+        w.expect("match " + handle, match(target, "axx" + digits), expected_pairs(digits));
+        matched.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+  }
+  for (int t = 0; t < kSharers; ++t) {
+    threads.emplace_back([&, t] {
+      Worker& w = workers[kFreers + kMatchers + t];
+      while (!stop.load(std::memory_order_relaxed)) {
+        Compiled c;
+        if (!compile("/shared(y)/", c)) {
+          w.fail("compile /shared(y)/");
+          continue;
+        }
+        w.expect("match /shared(y)/", match(c.target, "sharedy"), "0 7 6 7");
+        c.target.reset();
+        if (!pattern::free_handle(c.handle)) w.fail("free " + c.handle);
+        shared_rounds.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+  }
+  std::this_thread::sleep_for(kRun);
+  stop = true;
+  for (std::thread& t : threads) t.join();
+  for (std::size_t t = 0; t < workers.size(); ++t) {
+    for (const std::string& f : workers[t].failures) ADD_FAILURE() << "thread " << t << ": " << f;
+  }
+  // Both outcomes must have happened for the race to have been run.
+  EXPECT_GT(matched.load(), 0);
+  EXPECT_GT(refused.load(), 0);
+  EXPECT_GT(freed.load(), kFreers);
+  EXPECT_GT(shared_rounds.load(), kSharers);
+}
+
+// The handlers' side of the same race: PCREExec with a handle that
+// PCREFree releases on another thread answers "0" or "5", nothing else.
+TEST(Concurrency, FreeThroughHandlersWhileExecuting) {
+  constexpr auto kRun = std::chrono::seconds(1);
+  std::atomic<bool> stop{false};
+  std::atomic<unsigned> current{0};  // key of the library's current handle
+  std::atomic<long> answers[2] = {};
+  std::vector<std::string> failures;
+  std::mutex failures_mutex;
+  auto fail = [&](const std::string& what) {
+    std::lock_guard<std::mutex> lock(failures_mutex);
+    if (failures.size() < kFailuresKept) failures.push_back(what);
+  };
+  std::thread freer([&] {
+    // The only thread that compiles in the library meanwhile, so the keys
+    // its compilations get follow one another.  Probed once: a freed key
+    // reads as never issued.
+    unsigned key = next_key();
+    for (long i = 0; !stop.load(std::memory_order_relaxed); ++i, ++key) {
+      if (call(PCRECompile, {"RE", "/(x+)f" + std::to_string(i) + "/"}) != "0") fail("compile");
+      current.store(key);
+      std::string handle = handle_text(key, 0);
+      if (call(PCREFree, {handle}) != "0") fail("free " + handle);
+      if (call(PCREFree, {handle}) != "5") fail("freed twice " + handle);
+    }
+  });
+  std::vector<std::thread> execs;
+  for (int t = 0; t < 4; ++t) {
+    execs.emplace_back([&] {
+      while (!stop.load(std::memory_order_relaxed)) {
+        unsigned key = current.load();
+        if (key == 0) continue;
+        std::string rc = call(PCREExec, {"M", handle_text(key, 0), "axx"});
+        if (rc == "-1") {
+          answers[0].fetch_add(1);  // matched nothing: the subject lacks the digits
+        } else if (rc == "5") {
+          answers[1].fetch_add(1);
+        } else {
+          fail("PCREExec gave " + rc);
+        }
+      }
+    });
+  }
+  std::this_thread::sleep_for(kRun);
+  stop = true;
+  freer.join();
+  for (std::thread& t : execs) t.join();
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  EXPECT_GT(answers[0].load() + answers[1].load(), 0);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "package/exports.h"
+#include "tests/host/saa_host.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ struct Reply {
 
 TEST(Frame, ResultHasItsLengthAndOneNul) {
   const std::vector<Reply> rows = {
-      {PCRERxVersion, {}, "1.0.2"},
+      {PCRERxVersion, {}, TOLMABIN_VERSION},
       {PCREAuthor, {}, "Philip Hazel <ph10@cam.ac.uk>"},
       {PCREInit, {}, "C"},
       {PCREExec, {"M", "PCRE[]", "x"}, "5"},
@@ -90,16 +92,17 @@ TEST(Frame, ResultHasItsLengthAndOneNul) {
 }
 
 TEST(Frame, NoMatchIsTwoCharacters) {
-  // Each test runs in a process of its own, so this compilation issues key 1.
-  // Outside an interpreter the variable pool cannot store the handle, which
-  // changes nothing in the result.
+  // The handle is whatever key this compilation is issued, read back from
+  // the host's variable pool.
   std::vector<std::string> compile_args = {"RE", "/b/"};
   std::vector<RXSTRING> argv = arguments(compile_args);
   ResultBuffer compiled;
   ASSERT_EQ(PCRECompile("", 2, argv.data(), "", &compiled.rx), 0u);
   ASSERT_EQ(compiled.text(), "0");
+  std::optional<std::string> handle = saa_host::variable("RE");
+  ASSERT_TRUE(handle.has_value());
 
-  std::vector<std::string> exec_args = {"M", "PCRE[00000001:00000000]", "aaa"};
+  std::vector<std::string> exec_args = {"M", *handle, "aaa"};
   argv = arguments(exec_args);
   ResultBuffer result;
   ASSERT_EQ(PCREExec("", 3, argv.data(), "", &result.rx), 0u);

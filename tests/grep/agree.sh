@@ -1,34 +1,49 @@
 #!/bin/sh
-# agree.sh RXGREP PCREGREP WORKDIR MODE FILE...
-# Runs rxgrep and pcregrep with the same options over the same input for
-# every row of the table below; a row fails when the standard output, the
-# exit status or the (expected empty) standard error differ.  MODE "files"
-# names the FILEs on the command line, "stdin" feeds the one FILE on
-# standard input.  Each tool reads copies of the FILEs in a directory of its
-# own under WORKDIR.PID, named there without a directory, so the file-name
-# prefixes are short and the same for both.
-#
-# pcregrep's copies end with LF even where the original does not: pcregrep
-# writes a selected last line without the LF it lacks (and so glues it to
-# the next file's first line), while rxgrep ends every output line.
+# agree.sh RXGREP GREP WORKDIR MODE FILE...
+# Runs rxgrep and GNU grep -P with the same arguments over the same input
+# for every row of the tables below; a row fails when the standard output,
+# the exit status or the standard error (with "rxgrep:" read as "grep:")
+# differ, byte for byte.  MODE "files" names the FILEs on the command line,
+# "stdin" feeds the one FILE on standard input, "tree" searches a directory
+# tree made here (the FILEs are not used).  Both run in the C locale, where
+# grep -P reads bytes, as rxgrep does.
 set -u
-rxgrep=$1 pcregrep=$2 work=$3.$$ mode=$4
+rxgrep=$1 grep=$2 work=$3.$$ mode=$4
 shift 4
+LC_ALL=C
+export LC_ALL
+# Under the sanitizer build the environment preloads AddressSanitizer for
+# the library that regina loads; grep and the tools here run without it.
+preload=${LD_PRELOAD:-}
+unset LD_PRELOAD
+unset GREP_COLORS GREP_COLOR
 rm -rf "$work"
-mkdir -p "$work/rx" "$work/pc" || exit 2
+mkdir -p "$work/in" || exit 2
 names=""
 for f in "$@"; do
   name=${f##*/}
-  cp "$f" "$work/rx/$name" || exit 2
-  cp "$f" "$work/pc/$name"
-  if [ -s "$f" ] && [ "$(tail -c 1 "$f" | od -An -c | tr -d ' ')" != '\n' ]; then
-    echo >>"$work/pc/$name"
-  fi
+  cp "$f" "$work/in/$name" || exit 2
   names="$names $name"
 done
 names=${names# }
-# pcregrep refuses lines longer than its buffer; rxgrep has no such limit.
-buffer="--buffer-size=1M"
+if [ "$mode" = tree ]; then
+  # Files to find and files to pass over: links (followed by -R only),
+  # a hidden directory, names for --include, --exclude and --exclude-dir.
+  cd "$work/in" || exit 2
+  mkdir -p tree/sub/deep tree/.hidden tree/skip tree/sub/skip
+  printf 'error in a.c\nfine\n' >tree/a.c
+  printf 'no match here\n#define ERROR_MAX 3\n' >tree/b.h
+  printf 'error: sub\n' >tree/sub/c.c
+  printf 'deep error\r\nwith CR\r\n' >tree/sub/deep/d.txt
+  printf 'hidden error\n' >tree/.hidden/e.c
+  printf 'skipped error\n' >tree/skip/f.c
+  printf 'error below skip\n' >tree/sub/skip/g.c
+  printf 'bin\000error\n' >tree/sub/h.bin
+  ln -s a.c tree/link.c
+  ln -s sub tree/sublink
+  cd - >/dev/null || exit 2
+  names=tree
+fi
 rows=0 failures=0
 
 # run TOOL ARG...: runs one side with the input of this MODE; leaves its
@@ -36,119 +51,244 @@ rows=0 failures=0
 run() {
   tool=$1
   shift
+  if [ "$tool" = rx ] && [ -n "$preload" ]; then set -- env LD_PRELOAD="$preload" "$@"; fi
   # $names is split on purpose: a list of plain file names.
   # shellcheck disable=SC2086
   if [ "$mode" = stdin ]; then
-    (cd "$work/$tool" && "$@" <$names) >"$work/out.$tool" 2>"$work/err.$tool"
+    (cd "$work/in" && "$@" <$names) >"$work/out.$tool" 2>"$work/err.$tool"
   else
-    (cd "$work/$tool" && "$@" $names) >"$work/out.$tool" 2>"$work/err.$tool"
+    (cd "$work/in" && "$@" $names) >"$work/out.$tool" 2>"$work/err.$tool"
   fi
   echo $? >"$work/status.$tool"
 }
 
 compare() {
-  cd "$work" || exit 2
   rows=$((rows + 1))
-  if cmp -s out.rx out.pc && cmp -s status.rx status.pc && [ ! -s err.rx ] && [ ! -s err.pc ]; then
+  sed 's/^rxgrep:/grep:/' "$work/err.rx" >"$work/err.rx.as-grep"
+  # grep names itself as it was called.
+  sed "s|^$grep:|grep:|" "$work/err.gnu" >"$work/err.gnu.as-grep"
+  if cmp -s "$work/out.rx" "$work/out.gnu" && cmp -s "$work/status.rx" "$work/status.gnu" &&
+     cmp -s "$work/err.rx.as-grep" "$work/err.gnu.as-grep"; then
     return
   fi
   failures=$((failures + 1))
   echo "FAIL ($mode $names): $*"
-  echo "   status rxgrep $(cat status.rx), pcregrep $(cat status.pc)"
-  sed 's/^/   rxgrep stderr: /' err.rx
-  sed 's/^/   pcregrep stderr: /' err.pc
-  diff -u out.pc out.rx | head -20 | sed 's/^/   /'
+  echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
+  diff "$work/err.gnu.as-grep" "$work/err.rx.as-grep" | sed 's/^/   stderr /'
+  diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
 }
 
-# row OPTIONS RXGREP-PATTERN PCREGREP-PATTERN [PCREGREP-OPTIONS]
-# OPTIONS go to both tools (split at blanks); the patterns say the same in
-# each tool's language: flags become inline options for pcregrep, A becomes
-# \G (anchored at every start position), 8 becomes pcregrep's -u, which
-# also makes it step over whole characters after an empty match.
+# row OPTIONS PATTERN: the same words to both.  OPTIONS are split at blanks.
 row() {
   # shellcheck disable=SC2086
-  run rx "$rxgrep" $1 "$2"
+  run rx "$rxgrep" $1 -e "$2"
   # shellcheck disable=SC2086
-  run pc "$pcregrep" $buffer ${4:-} $1 -e "$3"
-  compare "$1 $2"
+  run gnu "$grep" -P $1 -e "$2"
+  compare "$1 -e $2"
 }
 
-# row2 OPTIONS RX1 PC1 RX2 PC2: two patterns given with -e; a line is
-# selected when either matches.
-row2() {
-  # shellcheck disable=SC2086
-  run rx "$rxgrep" $1 -e "$2" -e "$4"
-  # shellcheck disable=SC2086
-  run pc "$pcregrep" $buffer $1 -e "$3" -e "$5"
-  compare "$1 -e $2 -e $4"
+# row_colours GREP_COLORS OPTIONS PATTERN: colour with these settings.
+row_colours() {
+  GREP_COLORS=$1
+  export GREP_COLORS
+  row "--color=always $2" "$3"
+  unset GREP_COLORS
 }
 
-# options         rxgrep pattern             pcregrep pattern
-row ''            '/error/'                  'error'
-row ''            '/error/i'                 '(?i)error'
-row '-i'          '/error/'                  'error'
-row '-i'          'iabci'                    'abc'            # delimiter i: -i must not become part of the text
-row ''            '/ÉTÉ/i'                   '(?i)ÉTÉ'        # bytes above 127, no UTF-8: only ASCII letters fold
-row ''            '/zzzz/'                   'zzzz'           # nothing matches: status 1
-row ''            '//'                       ''
-row ''            '/^/'                      '^'
-row ''            '/$/'                      '$'
-row ''            '/^$/'                     '^$'
-row ''            '/^\s+$/'                  '^\s+$'
-row ''            '/\t/'                     '\t'
-row ''            '/\r$/'                    '\r$'            # a CR before LF stays part of the line
-row ''            '/\r./'                    '\r.'            # and so does a lone CR
-row ''            '/a/b/'                    'a/b'            # the last slash closes the pattern
-row ''            '#/usr/#'                  '/usr/'
-row ''            '/[[:digit:]]{4}-\d\d/'    '[[:digit:]]{4}-\d\d'
-row ''            '/ \d+ # digits/x'         '(?x) \d+ # digits'
-row ''            '/^e.*r$/m'                '(?m)^e.*r$'
-row ''            '/c$/E'                    'c$'
-row ''            '/\xc3\xa9/'               '\xc3\xa9'
-row ''            '/^.{3}$/8'                '^.{3}$'   -u    # three characters, not three bytes
-row '-w'          '/is/'                     'is'
-row '-w'          '/warn\w*/'                'warn\w*'
-row '-x'          '/x+/'                     'x+'
-row '-x'          '/x|error.*/'              'x|error.*'      # -x groups the alternation
-row '-c'          '/error/i'                 '(?i)error'
-row '-c'          '/^$/'                     '^$'
-row '-c'          '/zzzz/'                   'zzzz'
-row '-n'          '/\d{3,}/'                 '\d{3,}'
-row '-v'          '/e/'                      'e'
-row '-v'          '//'                       ''               # no line selected
-row '-c -v'       '/^\s*$/'                  '^\s*$'
-row '-n -v'       '/[a-z]/'                  '[a-z]'
-row '-H'          '/abc/'                    'abc'
-row '-h'          '/abc/'                    'abc'
-row '-H -n -c'    '/a/'                      'a'
-row '-o'          '/\d+/'                    '\d+'
-row '-o'          '/[A-Z][a-z]+/'            '[A-Z][a-z]+'
-row '-o -n'       '/x+/'                     'x+'
-row '-o -n -H'    '/\w+@\w+\.\w+|\d+\.\d+\.\d+\.\d+/' '\w+@\w+\.\w+|\d+\.\d+\.\d+\.\d+'
-row '-o'          '/<.+>/U'                  '(?U)<.+>'
-row '-o'          '/<.+>/'                   '<.+>'
-row '-o'          '/\w/A'                    '\G\w'           # every start position anchored
-row '-o'          '/a\Kb/'                   'a\Kb'
-row '-o'          '/(?<=a)b|^./'             '(?<=a)b|^.'     # later searches see the whole line
-row '-o'          '/\b\w/'                   '\b\w'
-row '-o'          '/(?![ -~])../8'           '(?![ -~])..' -u # characters, not bytes
-row '-o'          '/\xe2\x82/'               '\xe2\x82'       # without 8, bytes of a character
-row '-o -h'       '/x*/'                     'x*'             # empty matches print nothing
-row '-o -h'       '/a|/'                     'a|'
-row '-o -h'       '/(?=\d)/'                 '(?=\d)'
-row '-o -c'       '/a/'                      'a'
-row '-o -v'       '/a/'                      'a'
-row '-l'          '/error/'                  'error'
-row '-l'          '/zzzz/'                   'zzzz'
-row '-L'          '/zzzz/'                   'zzzz'
-row '-L'          '/e/'                      'e'
-row '-l -v'       '/e/'                      'e'
-row '-q'          '/error/'                  'error'
-row '-q'          '/zzzz/'                   'zzzz'
-row '-q -v'       '//'                       ''
-row2 ''           '/error/' 'error'          '/^\s*$/' '^\s*$'
-row2 '-c -i'      '/warn/' 'warn'            '/x/' 'x'
-row2 '-v -n'      '/a/' 'a'                  '/e/' 'e'
+# row_several OPTIONS P1 P2: rxgrep takes two patterns, grep -P only one,
+# so it gets their alternation; lines, -o and colour must agree.
+row_several() {
+  # shellcheck disable=SC2086
+  run rx "$rxgrep" $1 -e "$2" -e "$3"
+  # shellcheck disable=SC2086
+  run gnu "$grep" -P $1 -e "(?:$2)|(?:$3)"
+  compare "$1 -e $2 -e $3"
+}
+
+# row_fixed OPTIONS STRING: -F against grep -F (grep refuses -F with -P).
+row_fixed() {
+  # shellcheck disable=SC2086
+  run rx "$rxgrep" -F $1 -e "$2"
+  # shellcheck disable=SC2086
+  run gnu "$grep" -F $1 -e "$2"
+  compare "-F $1 -e $2"
+}
+
+if [ "$mode" = tree ]; then
+  # options                                              pattern
+  row '-r'                                               'error'
+  row '-R'                                               'error'
+  row '-r -n -i'                                         'ERROR'
+  row '-r -c'                                            'error'
+  row '-r -l'                                            'error'
+  row '-r -L'                                            'error'
+  row '-r -h'                                            'error'
+  row '-r --include=*.c'                                 'error'
+  row '-r --include=*.c --include=*.h'                   'error'
+  row '-r --exclude=*.c'                                 'error'
+  row '-r --exclude=*.c --include=a.c'                   'error'   # the last that matches wins
+  row '-r --include=a.c --exclude=*.c'                   'error'
+  row '-r --exclude-dir=skip'                            'error'   # at every depth
+  row '-r --exclude-dir=sub'                             'error'
+  row '-r --exclude-dir=.hidden --exclude-dir=deep'      'error'
+  row '-R --exclude-dir=sub'                             'error'   # the link to sub is still followed
+  row '-r -a'                                            'bin.error'
+  row '-r -I'                                            'error'
+  row '-r -d skip'                                       'error'
+  row '--directories=recurse'                            'error'
+  row ''                                                 'error'   # a directory without -r: a message, status 2
+  row '-d skip'                                          'error'
+  row '-r -o -b --color=always'                          'err\w+'
+  echo "$rows rows over the tree, $failures failed"
+  [ "$failures" -eq 0 ] || exit 1
+  cd / && rm -rf "$work"
+  exit 0
+fi
+
+# options                    pattern
+row ''                       'error'
+row '-i'                     'error'
+row '--ignore-case --no-ignore-case' 'error'
+row ''                       '(?i)error'
+row ''                       'ÉTÉ'                     # bytes above 127: only ASCII letters fold
+row '-i'                     'été'
+row ''                       'zzzz'                    # nothing matches: status 1
+row ''                       ''
+row ''                       '^'
+row ''                       '$'
+row ''                       '^$'
+row ''                       '^\s+$'
+row ''                       '\t'
+row ''                       '\r$'                     # a CR before LF stays part of the line
+row ''                       'line$'                   # and $ does not match before it
+row ''                       '\r.'
+row ''                       'a/b'
+row ''                       '/usr/'
+row ''                       '[[:digit:]]{4}-\d\d'
+row ''                       '(?x) \d+ # digits'
+row ''                       '\xc3\xa9'
+row ''                       '\xff|\xe9'               # bytes that are no UTF-8
+row '-w'                     'is'
+row '-w'                     'is|th'                   # the alternation is grouped
+row '-w'                     'warn\w*'
+row '-w -o'                  'x+|error'
+row '-x'                     'x+'
+row '-x'                     'x|error.*'
+row '-x -w'                  'x+'
+row '-c'                     '(?i)error'
+row '-c'                     '^$'
+row '-c'                     'zzzz'
+row '-n'                     '\d{3,}'
+row '-b'                     'e'
+row '-n -b -H'               'x'
+row '-v'                     'e'
+row '-v'                     ''                        # no line selected
+row '-c -v'                  '^\s*$'
+row '-n -v'                  '[a-z]'
+row '-H'                     'abc'
+row '-h'                     'abc'
+row '-H -n -c'               'a'
+row '-Z -n'                  'a'
+row '-Z -c'                  'a'
+row '-Z -l'                  'a'
+row '--label=LABEL -H'       'a'
+row '-o'                     '\d+'
+row '-o'                     '[A-Z][a-z]+'
+row '-o -n'                  'x+'
+row '-o -b'                  'x+'
+row '-o -n -H'               '\w+@\w+\.\w+|\d+\.\d+\.\d+\.\d+'
+row '-o'                     '(?U)<.+>'
+row '-o'                     '<.+>'
+row '-o'                     '\G\w'
+row '-o'                     'a\Kb'
+row '-o'                     '(?<=a)b|^.'              # later searches see the whole line
+row '-o'                     '\b\w'
+row '-o'                     '\xe2\x82'                # bytes of a character
+row '-o -h'                  'x*'                      # empty matches print nothing
+row '-o -h'                  '(?=\d)'
+row '-o -c'                  'a'
+row '-o -v'                  'a'
+row '-o -i'                  'ERROR'
+row '-l'                     'error'
+row '-l'                     'zzzz'
+row '-L'                     'zzzz'
+row '-L'                     'e'
+row '-l -v'                  'e'
+row '-l -c'                  'e'                       # -l wins over -c
+row '-l -L'                  'e'                       # the last of -l and -L wins
+row '-L -l'                  'e'
+row '-q'                     'error'
+row '-q'                     'zzzz'
+row '-q -v'                  ''
+row '-s'                     'error'
+row '-m 1'                   'e'
+row '-m 3 -n'                'e'
+row '-m 2 -c'                'e'
+row '-m 0'                   'e'
+row '-m 2 -v'                'e'
+row '-m 2 -o'                '\w+'
+row '-m 1 -A 3 -n'           'error'                   # trailing context after the last, matching or not
+row '-A 2'                   'error'
+row '-B 2 -n'                'error'
+row '-C 1 -n'                'x'
+row '-C 2 -b'                'warn'
+row '-2 -n'                  '\d{4}'
+row '-C 1 -v -n'             'e'
+row '-C 1 -c'                'e'
+row '-C 1 -o'                'x+'                      # no context lines, but the separators
+row '-A 1 --group-separator=::' 'error'
+row '-A 1 --no-group-separator' 'error'
+row '-B 3 -A 0'              '^$'
+row '-C 30 -n'               'quick'
+row '-a'                     'line'
+row '-z'                     'error'                   # NUL ends a record: a file has one or two
+row '-z -c'                  '^'
+row '-z -o'                  '\d+'
+row '-z'                     'line$'                   # $ only at the end of the record
+row '-z'                     '^x'
+row '--line-buffered -n'     'e'
+row '-U'                     'error'
+row_several ''               'error'  '^\s*$'
+row_several '-c -i'          'warn'   'x'
+row_several '-v -n'          'a'      'e'
+row_several '-o'             '\d+'    '[A-Z]\w*'
+row_several '-o -b'          'x+'     'err'
+row_several '-w'             'is'     'the'
+row_several '-x'             'x+'     'error.*'
+row_several '--color=always' 'error'  'warn\w*'
+row_fixed ''                 'a.c'
+row_fixed '-i'               'ERROR'
+row_fixed '-w'               'is'
+row_fixed '-x'               'x'
+row_fixed '-o'               '*'
+row_fixed '-c'               '\d'
+# colours, byte for byte
+row '--color=always'         'error'
+row '--color=always -n -H'   'e.r'
+row '--color=always -b'      'x+'
+row '--color=always -o -b -n' '\w+'
+row '--color=always -c -H'   'e'
+row '--color=always -l'      'e'
+row '--color=always -C 1 -n' 'warn'
+row '--color=always -v -A 1' 'e'                       # context lines under -v hold the matches
+row '--color=always -i'      'E'
+row '--color=always'         'x*'
+row '--color=always -Z -n'   'a'
+row '--color=always -m 1 -A 2' 'e'
+row '--colour=always -w'     'is'
+row '--color=never'          'e'
+row '--color=auto'           'e'                       # not a terminal
+row_colours 'ms=04;32:fn=33:se=35:ln=1:bn=34' '-n -b -H' 'e'
+row_colours 'mt=7'                  '-o'             '\d+'
+row_colours 'sl=1:cx=2'             '-C 1'           'x'
+row_colours 'sl=1:cx=2:rv'          '-v -C 1'        'x'
+row_colours 'ne'                    '-n'             'e'
+row_colours 'ms=:mc=:fn=:ln=:se='   '-n -H'          'e'
+# former bugs
+row '-c'                     'that'                    # a plain word was read as a delimited pattern
+row '-n'                     'abca'                    # so was this one
+row '-l -L'                  'zzzz'
+row '-v -o'                  'x'
 
 echo "$rows rows over $mode $names, $failures failed"
 # Kept after a failure for a look; the process number in its name keeps two

@@ -1,8 +1,8 @@
 #!/bin/sh
 # expect.sh RXGREP REGINA TOOL WORKDIR
-# rxgrep's answers where pcregrep cannot be the judge: error messages and
-# exit statuses, the package missing, and the cases where rxgrep goes its
-# own way (noted in docs/rxgrep.md).  RXGREP is the build-tree wrapper;
+# rxgrep's answers where GNU grep cannot be the judge: its own messages
+# and options, the package missing, library errors on a line, and the
+# cases where rxgrep goes its own way (the differences in docs/rxgrep.md).  RXGREP is the build-tree wrapper;
 # REGINA and TOOL run the script directly where the wrapper's
 # REGINA_ADDON_DIR is in the way.
 set -u
@@ -67,78 +67,137 @@ expect_file() {
   fi
 }
 
-usage='usage: rxgrep [OPTION]... PATTERN [FILE]...
-Try '"'rxgrep --help'"' for more information.'
+# The library's own words differ by backend: PCRE 8.39 and PCRE2.
+cat >versions.rexx <<'EOF'
+call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'
+call PCRELoad
+say PCRERxVersion() PCREVersion()
+EOF
+versions=$("$regina" ./versions.rexx)
+package_version=${versions%% *}
+pcre_version=${versions#* }
+case $pcre_version in
+  8.*) missing_paren='missing )' ;;
+  *) missing_paren='missing closing parenthesis' ;;
+esac
+usage="Usage: rxgrep [OPTION]... PATTERNS [FILE]...
+Try 'rxgrep --help' for more information."
+printf 'ab\n' >ab.txt
+printf 'aaa\n' >aaa.txt
+printf 'xab\n' >xab.txt
+printf 'caf\351\nok\n' >latin1.txt
+printf 'first a line\n%s\nlast a line\n' "$(head -c 40 /dev/zero | tr '\000' a)b" >limit.txt
+printf 'a\r\nb\n' >crlf-pattern.txt
+printf 'a\n' >pattern-a.txt
+# A NUL far behind the first block: the lines before it are text.
+{ printf 'a line before\n'; head -c 100000 /dev/zero | tr '\000' x; printf '\na\000b\na line after\n'; } >late-nul.bin
 
 # status  stdout  stderr  arguments
-# -- bad patterns: the library's message, or what the form lacks
-expect 2 '' "rxgrep: bad pattern '/a(/': missing )"                     '/a(/' a.txt
-expect 2 '' "rxgrep: bad pattern '/(?<=a+)b/': lookbehind assertion is not fixed length" '/(?<=a+)b/' a.txt
-expect 2 '' "rxgrep: bad pattern '/a/q': a flag is not one of i m s x X A E U 8" '/a/q' a.txt
-expect 2 '' "rxgrep: bad pattern '/a/g': unknown option bit(s) set"     '/a/g' a.txt  # g belongs to matching; the library refuses it here
-expect 2 '' "rxgrep: bad pattern 'abc': write it as /pattern/flags (no closing delimiter found)" abc a.txt
-expect 2 '' "rxgrep: bad pattern '': write it as /pattern/flags (no closing delimiter found)" '' a.txt
-expect 2 '' "rxgrep: bad pattern '/a(/': missing )"                     -i -w '/a(/' a.txt  # named as written, not as rewritten
-expect 2 '' "rxgrep: bad pattern '/a(/': missing )"                     -e /x/ -e '/a(/' a.txt
+# -- bad patterns: the library's message as grep -P gives its own
+expect 2 '' "rxgrep: $missing_paren"                                        'a(' a.txt
+expect 2 '' 'rxgrep: numbers out of order in {} quantifier'           'a{2,1}' a.txt  # the same words in PCRE 8.39 and PCRE2
+expect 2 '' "rxgrep: $missing_paren"                                        -w 'a(' a.txt  # about the pattern as written
+expect 2 '' "rxgrep: $missing_paren"                                        -e x -e 'a(' a.txt
+# -- --delimited: the package's /pattern/flags form
+expect 0 'abc
+aaa b' ''                                                              --delimited '/A/i' a.txt
+expect 0 'aaa b' ''                                                    --delimited -x '/a+ b/' a.txt
+expect 0 'abc' ''                                                      --delimited '#^ab#' a.txt
+expect 2 '' "rxgrep: bad pattern '/a(/': $missing_paren"                    --delimited '/a(/' a.txt
+expect 2 '' "rxgrep: bad pattern '/a/q': a flag is not one of i m s x X A E U 8" --delimited '/a/q' a.txt
+expect 2 '' "rxgrep: bad pattern 'abc': write it as /pattern/flags (no closing delimiter found)" --delimited abc a.txt
+expect 1 '' ''                                                         abca a.txt  # a plain pattern, not the delimited bc
 # -- files that cannot be read; the others are still searched
 expect 2 'a.txt:abc
-a.txt:aaa b' 'rxgrep: nosuch.txt: No such file or directory'            /a/ nosuch.txt a.txt
-expect 2 '' 'rxgrep: dir: Is a directory'                               /a/ dir
-expect 2 '' 'rxgrep: a.txt/x: Not a directory'                          /a/ a.txt/x
-expect 2 'a.txt:2' 'rxgrep: nosuch.txt: No such file or directory'      -c /a/ a.txt nosuch.txt
-expect 2 '' ''                                                          -s /a/ nosuch.txt
-expect 0 '' 'rxgrep: nosuch.txt: No such file or directory'            -q /a/ nosuch.txt a.txt  # POSIX: a selected line wins
-expect 1 '' ''                                                          -q /zzz/ a.txt
-# -- usage
-expect 2 '' "rxgrep: no pattern given
-$usage"
-expect 2 '' "rxgrep: unknown option -z
-$usage"                                                                 -z /a/ a.txt
-expect 2 '' "rxgrep: unknown option --frobnicate
-$usage"                                                                 --frobnicate /a/ a.txt
-expect 2 '' "rxgrep: option -e needs a pattern
-$usage"                                                                 -e
-expect 2 '' "rxgrep: option --count takes no value
-$usage"                                                                 --count=3 /a/ a.txt
-expect 0 'rxgrep (TOLMABIN package 1.0.2, PCRE 8.39 2016-06-14)' ''     --version
-# -- where rxgrep and pcregrep part
-expect 0 '2:x' ''                                                       -n -o '/x*/' a.txt  # no "1:" for an empty match
-# After the empty match before each e-acute, pcregrep 8.39 steps one byte into
-# the character and loses the u of "debug"; matches follow as Perl's /g finds them.
-expect 0 'u
-u
-u' ''                                                                   -o '/x*|u/8' utf8.txt
-expect 0 'u
-u
-u' ''                                                                   -o '/(*UTF8)x*|u/' utf8.txt
+a.txt:aaa b' 'rxgrep: nosuch.txt: No such file or directory'           a nosuch.txt a.txt
+expect 2 '' 'rxgrep: dir: Is a directory'                              a dir
+expect 2 '' 'rxgrep: a.txt/x: Not a directory'                         a a.txt/x
+expect 2 '' ''                                                         -s a nosuch.txt
+expect 0 '' 'rxgrep: nosuch.txt: No such file or directory'           -q a nosuch.txt a.txt  # a selected line wins
+expect 1 '' ''                                                         -q zzz a.txt
+# -- usage, in getopt's words
+expect 2 '' "$usage"
+expect 2 '' "rxgrep: invalid option -- 'j'
+$usage"                                                                -j a a.txt
+expect 2 '' "rxgrep: unrecognized option '--frobnicate'
+$usage"                                                                --frobnicate a a.txt
+expect 2 '' "rxgrep: option requires an argument -- 'e'
+$usage"                                                                -e
+expect 2 '' "rxgrep: option '--regexp' requires an argument
+$usage"                                                                --regexp
+expect 2 '' "rxgrep: option '--count' doesn't allow an argument
+$usage"                                                                --count=3 a a.txt
+expect 2 '' "rxgrep: option '--co' is ambiguous; possibilities: '--count' '--context' '--color' '--colour'
+$usage"                                                                --co a a.txt
+expect 2 '' "rxgrep: invalid argument 'sometimes' for '--color'
+Valid arguments are:
+  - 'always'
+  - 'yes'
+  - 'force'
+  - 'never'
+  - 'no'
+  - 'none'
+  - 'auto'
+  - 'tty'
+  - 'if-tty'
+$usage"                                                                --color=sometimes a a.txt
+expect 2 '' 'rxgrep: x: invalid context length argument'               -A x a a.txt
+expect 2 '' 'rxgrep: invalid max count'                                -m x a a.txt
+expect 2 '' 'rxgrep: unknown binary-files type'                        --binary-files=maybe a a.txt
+expect 2 '' 'rxgrep: only PCRE patterns are supported (-P, the default; -F for strings)' -E a a.txt
+expect 2 '' 'rxgrep: nosuch.txt: No such file or directory'            -f nosuch.txt a.txt
+expect 0 "rxgrep (TOLMABIN package $package_version, PCRE $pcre_version)" '' --version
+expect 0 '1:abc
+3:aaa b' ''                                                            --line-n --col=never a a.txt  # abbreviations
+expect 0 '1:abc' ''                                                    a a.txt -n -m1  # options after the operands
+expect 0 'aaa b' ''                                                    -- '-?a b' a.txt
+expect 0 'aaa b' ''                                                    -e '-?a b' a.txt
+expect 0 'aaa b' ''                                                    '--regexp=-?a b' a.txt
+expect 0 'aaa b' ''                                                    '-e-?a b' a.txt
+expect 0 'abc
+aaa b' ''                                                              -f pattern-a.txt a.txt
+expect 0 'abc' ''                                                      -e 'zzz
+bc' a.txt  # a newline parts two patterns
+# -- library errors on a line: the lines before it, a message, status 2
+expect 2 'first a line' "rxgrep: limit.txt: exceeded PCRE's backtracking limit" '(a+)+$|first' limit.txt
+expect 2 '' 'rxgrep: latin1.txt: line 1 is not valid UTF-8'            '(*UTF8)ok' latin1.txt
+expect 2 '' 'rxgrep: latin1.txt: line 1 is not valid UTF-8'            --delimited '/ok/8' latin1.txt
+# -- where rxgrep and grep part (docs/rxgrep.md, differences)
+expect 0 'ab' ''                                                       -o '|ab' ab.txt  # grep: nothing
+expect 0 'ab' ''                                                       -o -e '|ab' -e zz ab.txt  # the same with a second pattern
+expect 0 'a
+a
+a' ''                                                                  -o 'a*?' aaa.txt
+expect 0 'a
+a
+a' ''                                                                  -o -e 'a*?' -e zz aaa.txt
+expect 0 'x
+ab' ''                                                                 -o 'x*|ab' xab.txt  # grep: x
 expect 0 'a
 c
 a
-c' ''                                                                   -o -e /c/ -e /a/ b.txt  # the leftmost match of all patterns
-expect 0 'this is' ''                                                   -w '/is|th/' words.txt  # -w groups the alternation
-expect 0 'err here' ''                                                  -w '/err # a comment/x' comment.txt
-expect 0 'err here' ''                                                  -x '/err.* # a comment/x' comment.txt
-expect 0 'a.txt
-b.txt' ''                                                               -l -c /a/ a.txt b.txt  # -l wins over -c
-expect 0 'two' ''                                                       /two/ nolf.txt  # the missing LF is supplied
+c' ''                                                                  -o -e c -e a b.txt  # the leftmost match of all patterns
+expect 0 'ab
+ab' ''                                                                 -o -e ab -e abc b.txt  # the earlier pattern on a tie
+expect 0 'abc
+abc' ''                                                                -o -e abc -e ab b.txt
+expect 0 'a line before' 'rxgrep: late-nul.bin: binary file matches' a late-nul.bin  # text until the block with the NUL
 # -- lines and names
-expect 0 '2' ''                                                         -c /^/ nolf.txt
-expect 0 '1' ''                                                         -c '/^$/' lf.txt
-expect 1 '0' ''                                                         -c '//' empty.txt
-expect 0 '1' ''                                                         -c '/a{1000}b$/' huge.txt
-expect_file 0 huge.expected                                             -n '/^a+b$/' huge.txt
-expect_file 0 nul.expected                                              '/a.b/' nul.bin  # a NUL byte is text
-expect 0 'from the file named stdin' ''                                 /from/ stdin  # a file, not standard input
-expect 0 'with blank.txt:blank name' ''                                 -H /blank/ 'with blank.txt'
-expect 0 'a.txt:1' ''                                                   -Hic /ABC/ a.txt
-expect 0 'aaa b' ''                                                     -- -a\ - a.txt  # the delimiter is -
-expect 0 'aaa b' ''                                                     -e '-a -' a.txt
-expect 0 'aaa b' ''                                                     '--regexp=-a -' a.txt
-expect 0 'aaa b' ''                                                     '-e-a -' a.txt
+expect 0 'two' ''                                                      two nolf.txt  # the missing LF is supplied
+expect 0 '2' ''                                                        -c '^' nolf.txt
+expect 0 '1' ''                                                        -c '^$' lf.txt
+expect 1 '0' ''                                                        -c '' empty.txt
+expect 0 '1' ''                                                        -c 'a{1000}b$' huge.txt
+expect_file 0 huge.expected                                            -n '^a+b$' huge.txt
+expect_file 0 nul.expected                                             -a 'a.b' nul.bin  # -a: a NUL byte is text
+expect 0 'from the file named stdin' ''                                from stdin  # a file, not standard input
+expect 0 'with blank.txt:blank name' ''                                -H blank 'with blank.txt'
+expect 0 'a.txt:1' ''                                                  -Hic ABC a.txt
 input=b.txt
 expect 0 '(standard input):abc abc
-a.txt:abc' ''                                                           /abc/ - a.txt
-expect 0 'abc abc' ''                                                   /abc/
+a.txt:abc' ''                                                          abc - a.txt
+expect 0 'abc abc' ''                                                  abc
+expect 0 'b.txt:abc abc' ''                                            -H --label=b.txt abc
 input=/dev/null
 
 # The package cannot be found: a module name that no library has, and a
@@ -147,7 +206,7 @@ input=/dev/null
 # module in a copy of the script.
 rows=$((rows + 1))
 sed "s/'TOLMABIN'/'NOSUCHMODULE'/" "$tool" >renamed.rexx
-"$regina" -a ./renamed.rexx /a/ a.txt >out 2>err
+"$regina" -a ./renamed.rexx a a.txt >out 2>err
 echo $? >status
 expected_status=2
 : >expected.out
@@ -157,7 +216,7 @@ if [ "$(cat status)" != 2 ] || ! cmp -s expected.out out || ! cmp -s expected.er
 fi
 rows=$((rows + 1))
 ln -s "$(ldd "$(command -v "$regina")" | sed -n 's/.*libc\.so\.[0-9]* => \([^ ]*\).*/\1/p')" nopackage/libTOLMABIN.so
-REGINA_ADDON_DIR=$work/nopackage "$regina" -a "$tool" /a/ a.txt >out 2>err
+REGINA_ADDON_DIR=$work/nopackage "$regina" -a "$tool" a a.txt >out 2>err
 echo $? >status
 echo "rxgrep: cannot load the TOLMABIN package: libTOLMABIN.so has no PCRELoad" >expected.err
 if [ "$(cat status)" != 2 ] || ! cmp -s expected.out out || ! cmp -s expected.err err; then
@@ -173,7 +232,7 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$work"
   as_user="setpriv --reuid=nobody --regid=nogroup --clear-groups"
   # shellcheck disable=SC2086
-  if ! $as_user "$rxgrep" -q /abc/ "$work/a.txt" 2>/dev/null; then as_user=skip; fi
+  if ! $as_user "$rxgrep" -q abc "$work/a.txt" 2>/dev/null; then as_user=skip; fi
 fi
 if [ "$as_user" = skip ]; then
   echo "note: the unreadable-file row is skipped: nobody cannot run $rxgrep"
@@ -181,7 +240,7 @@ else
   rows=$((rows + 1))
   expected_status=2
   # shellcheck disable=SC2086
-  $as_user "$rxgrep" /s/ "$work/locked.txt" >out 2>err
+  $as_user "$rxgrep" s "$work/locked.txt" >out 2>err
   echo $? >status
   echo "rxgrep: $work/locked.txt: Permission denied" >expected.err
   if [ "$(cat status)" != 2 ] || ! cmp -s expected.out out || ! cmp -s expected.err err; then

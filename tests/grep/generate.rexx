@@ -1,7 +1,7 @@
 /* generate.rexx COUNT FILE: writes COUNT lines of log-like text to FILE,
  * the same bytes on every run and machine (a fixed linear congruential
  * sequence, no RANDOM).  The text is valid UTF-8 so that patterns with the
- * flag 8 can run over it, has no NUL byte (pcregrep would call the file
+ * flag 8 can run over it, has no NUL byte (grep would call the file
  * binary), and mixes in what a line reader gets wrong: empty and blank
  * lines, tabs, CR before LF and inside a line, lines of thousands of
  * bytes, and a last line without LF. */

@@ -76,9 +76,9 @@ call check 'still kept', re, 'kept'
 /* The library refuses: "4" and its message in the variable.
  * pattern argument, message */
 r = 0
-r = r + 1; arg.r = '/a(/';    want.r = 'missing )'
-r = r + 1; arg.r = '/abc/g';  want.r = 'unknown option bit(s) set'  /* NOTEMPTY is for matching only */
-r = r + 1; arg.r = '/abc/G';  want.r = 'unknown option bit(s) set'
+r = r + 1; arg.r = '/a(/';    want.r = by_backend('missing )', 'missing closing parenthesis')  /* the library's own words */
+r = r + 1; arg.r = '/abc/g';  want.r = 'the letters g and G are exec letters, not compile letters'  /* the package's own message, whatever the library */
+r = r + 1; arg.r = '/abc/G';  want.r = 'the letters g and G are exec letters, not compile letters'
 r = r + 1; arg.r = '/[a/';    want.r = 'missing terminating ] for character class'
 r = r + 1; arg.r = '/a{2,1}/'; want.r = 'numbers out of order in {} quantifier'
 do i = 1 to r

@@ -172,6 +172,56 @@ do i = 1 to r
   end
 end
 
+/* Former bugs of the JIT and the study data, found by the differential
+ * fuzz target (fuzz/differential.cpp); each answer is the interpreter's
+ * without study data, and Perl's but where the README lists a library fault.
+ * exec_row label, pattern argument, call arguments after the handle, result,
+ * stem afterwards */
+lf = '0a'x
+/* The possessive repeat of a group, as the library reads it: white space
+ * and comments under x, \E and \Q\E between the group and its quantifier. */
+call exec_row 'former: \E before *+',       '/(a)\E*+$/',   "'ab'", '0', '2 3 3'
+call exec_row 'former: \Q\E before *+',    '/(a)\Q\E*+$/', "'ab'", '0', '2 3 3'
+call exec_row 'former: blank before *+, x', '/(a) *+$/x',   "'ab'", '0', '2 3 3'
+call exec_row 'former: comment before *+, x', '/(a)# c'lf'*+$/x', "'ab'", '0', '2 3 3'
+call exec_row 'former: (?x) inside',        '/(?x)(a) *+$/', "'ab'", '0', '2 3 3'
+call exec_row 'former: )*+ inside a class', '/[)*+](a)/',   "'+a'", '0', '4 1 3 2 3'  /* no group repeated: the JIT may take it */
+/* The JIT ignored g for a pattern that refers back to its own group, and
+ * the study data gave the wrong minimum length for it. */
+call exec_row 'former: g, back reference into its group', '/(a|\1?)/', "'b', , 'g'", '-1', 'UNSET'
+call exec_row 'former: g, match further on', '/(a|\1?)/', "'ba', , 'g'", '0', '4 2 3 2 3'
+call exec_row 'former: empty at the end',   '/(a|\1?)/',   "'ba', 3", '0', '4 3 3 3 3'
+/* The study data's minimum length: a back reference into a branch-reset
+ * group, and (*ACCEPT) in an optional group. */
+call exec_row 'former: branch reset, back reference', '/(?|(abc)|(d))\1/', "'dd'", '0', '4 1 3 1 2'
+call exec_row 'former: (*ACCEPT) in an optional group', '/((*ACCEPT)a)?b/', "''", '0', '4 1 1 1 1'
+/* Captures inside a lookaround in a repeated group: PCRE's interpreter (and
+ * Perl) keep group 2; PCRE2 drops the captures of a negative assertion. */
+call exec_row 'former: captures in a lookaround', '/((?!(.|$$))\b|(a|(?<=a)))*/E', "'aa'", '0',,
+  by_backend('8 1 3 3 3 3 3 3 3', '8 1 3 3 3 0 0 3 3')
+
+/* Former bug: keys started at 1 in every process, so that a handle saved
+ * by one process named another pattern in the next, and one typed by hand
+ * named whatever was compiled first.  Keys now count from a random origin
+ * per process: a child regina compiles /dog/ and says its handle, which
+ * names nothing here. */
+call check 'compile cat', PCRECompile('CAT', '/cat/'), '0'
+child = './handle_child.rexx'
+address system 'rm -f' child
+call lineout child, "call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'; call PCRELoad"
+call lineout child, "call PCRECompile 'RE', '/dog/'; say re"
+call lineout child
+drop out.
+out.0 = 0
+address system 'regina' child with output stem out.
+address system 'rm -f' child
+dog = ''
+if out.0 > 0 then dog = out.1
+call check 'child handle has the handle form', length(dog) left(dog, 5), '23 PCRE['
+call check 'handle of another process', PCREExec('M', dog, 'dog'), '5'
+call check 'handle typed by hand', PCREExec('M', 'PCRE[00000001:00000000]', 'cat'), '5'
+call check 'this process''s own handle', PCREExec('M', cat, 'cat'), '0'
+
 /* Argument counts */
 call raises 'two arguments', "PCREExec('M', p)", 40
 call raises 'six arguments', "PCREExec('M', p, 'z', 1, '', 'x')", 40

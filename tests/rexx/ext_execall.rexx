@@ -78,23 +78,44 @@ call all_row 'limit 2 blank',         '/a/',  "'a', , , '2 '", '7', 'UNSET'
 call all_row 'limit x',               '/a/',  "'a', , , 'x'", '7', 'UNSET'
 call all_row 'bad start before bad letter', '/a/', "'a', 0, 'x', 0", '6', 'UNSET'
 call all_row 'bad letter before bad limit', '/a/', "'a', , 'x', 0", '1', 'UNSET'
+
+/* Former bug: after \C matched one byte of a UTF-8 character the search
+ * went on from inside it, unchecked (6 matches here, the library's answer
+ * undefined), where PCREExec from such a start gives "-1".  It now goes on
+ * from the next character.  Same columns as above. */
+/* Former bug: the JIT ignored g for a pattern that refers back to its own
+ * group, and the iteration followed it with empty matches. */
+call all_row 'former: g, back reference into its group', '/(a|\1?)/', "'ba', , 'g'", '0', '1 | 4 2 3 2 3'
+call all_row 'former: \C inside characters', '/\C/8', "'C3A9E282AC41'x", '0', '3 | 2 1 2 | 2 3 4 | 2 6 7'
+call all_row 'former: \C, a start inside a character is refused', '/\C/8', "'C3A9E282AC41'x, 2", '-2', 'UNSET'
 call check 'compile P', PCRECompile('P', '/a/'), '0'
 call check 'bad handle before no stem', PCREExecAll('', 'PCRE[0]', 'a', , , 0), '5'
 call check 'no stem before bad limit', PCREExecAll('', p, 'a', , , 0), '3'
 call check 'omitted stem', PCREExecAll(, p, 'a'), '3'
 call check 'omitted handle', PCREExecAll('M', , 'a'), '5'
 
-/* What a call leaves alone: "-1" sets stem.0 to 0 and nothing else, "-2"
- * and refusals set nothing, fewer matches leave higher elements. */
+/* The stem is replaced: "0" and "-1" drop it first, so no element of an
+ * earlier call nor a default value the program set stays; "-1" then sets
+ * stem.0 to 0 alone.  "-2" and refusals set and drop nothing. */
 m.0 = 'old'; m.1.0 = 'keep'; m.1.1 = 'keep'
 call check 'no match', PCREExecAll('M', p, 'zzz'), '-1'
-call check 'no match: only stem.0', m.0 m.1.0 m.1.1, '0 keep keep'
+call check 'no match: stem replaced', m.0 symbol('M.1.0') symbol('M.1.1'), '0 LIT LIT'
 m.0 = 'old'
 call check 'refused limit', PCREExecAll('M', p, 'a', , , 'x'), '7'
 call check 'refused: stem.0 kept', m.0, 'old'
 call check 'three matches', PCREExecAll('M', p, 'aaa'), '0'
 call check 'one match', PCREExecAll('M', p, 'a'), '0'
-call check 'higher matches kept', m.0 m.1.1 m.3.1, '1 1 3'
+call check 'fewer matches: none of the earlier left', m.0 m.1.1 symbol('M.3.1') symbol('M.2.0'), '1 1 LIT LIT'
+m. = 'default'
+call check 'default value', PCREExecAll('M', p, 'a'), '0'
+call check 'default value gone', m.0 m.1.0 symbol('M.9') symbol('M.1.5'), '1 2 LIT LIT'
+/* Fewer groups in the later match: its unset trailing groups are not
+ * reported, and the earlier call's values of them are gone. */
+call check 'compile three groups', PCRECompile('G3', '/(a)(b)?(c)?/'), '0'
+call check 'three groups set', PCREExecAll('M', g3, 'abc'), '0'
+call check 'three groups: values', m.1.0 m.1.7, '8 3'
+call check 'one group set', PCREExecAll('M', g3, 'a'), '0'
+call check 'one group: no stale group', m.1.0 symbol('M.1.7') symbol('M.1.5'), '4 LIT LIT'
 drop m.
 call check 'count', PCREExecAll('M', p, 'aaa', , 'c'), '0'
 call check 'count sets stem.0 alone', m.0 symbol('M.1.0'), '3 LIT'
@@ -150,6 +171,41 @@ do i = 1 to r
   end
   call check arg.i 'count', m.0, k - 1
 end
+
+/* Counting with c gives the count of the stored matches: runs of plain
+ * matches are counted on the JIT's fast path, and whatever it leaves to
+ * the iteration's rules (empty matches, \K in a lookbehind, the first
+ * attempt over UTF-8, an anchored attempt, a pattern used without its JIT
+ * code) must come out the same.  pattern argument, subject, start,
+ * letters, limit, result of both calls. */
+r = 0
+r = r + 1; arg.r = '/a|/';          subj.r = 'aabaab';      st.r = 1;   let.r = '';  lim.r = ''; res.r = 0
+r = r + 1; arg.r = '/a*/';          subj.r = 'baaacaab';    st.r = 1;   let.r = '';  lim.r = ''; res.r = 0
+r = r + 1; arg.r = '/a*/';          subj.r = 'baaacaab';    st.r = 1;   let.r = '';  lim.r = 4; res.r = 0
+r = r + 1; arg.r = '/(?<=\Ka)a/';   subj.r = 'aaaaa';       st.r = 1;   let.r = '';  lim.r = ''; res.r = 0
+r = r + 1; arg.r = '/x*/8';         subj.r = 'x'ae'xx'ae;   st.r = 1;   let.r = '';  lim.r = ''; res.r = 0
+r = r + 1; arg.r = '/./8';          subj.r = 'a'ae'b';      st.r = 3;   let.r = '';  lim.r = ''; res.r = '-2'
+r = r + 1; arg.r = '/./8';          subj.r = 'ab'ae;        st.r = 2;   let.r = '';  lim.r = ''; res.r = 0
+r = r + 1; arg.r = '/a/';           subj.r = 'aaba';        st.r = 1;   let.r = 'A'; lim.r = ''; res.r = 0
+r = r + 1; arg.r = '/a/';           subj.r = 'aaaaaa';      st.r = 2;   let.r = '';  lim.r = 3; res.r = 0
+r = r + 1; arg.r = '/a*/';          subj.r = 'baaac';       st.r = 1;   let.r = 'g'; lim.r = ''; res.r = 0
+r = r + 1; arg.r = '/\w+/';         subj.r = 'one two three'; st.r = 1;  let.r = ''; lim.r = 2; res.r = 0
+r = r + 1; arg.r = '/(*CRLF)/';     subj.r = 'a'cr||lf'b';  st.r = 1;   let.r = '';  lim.r = ''; res.r = 0
+do i = 1 to r
+  if \check('compile' arg.i, PCRECompile('RE', arg.i), '0') then iterate
+  do h = 1 to 2
+    handle = re
+    if h = 2 then handle = 'PCRE['substr(re, 6, 8)']'  /* without JIT code */
+    drop m. n.
+    want = PCREExecAll('M', handle, subj.i, st.i, let.i, lim.i)
+    got = PCREExecAll('N', handle, subj.i, st.i, let.i'c', lim.i)
+    call check arg.i 'handle' h 'results', want got, res.i res.i
+    if want = 0 then call check arg.i 'handle' h 'c: count', n.0, m.0
+  end
+end
+/* An invalid UTF-8 subject is refused by counting as by storing. */
+call check 'compile UTF-8', PCRECompile('U8', '/a/8'), '0'
+call check 'invalid UTF-8, counted', PCREExecAll('N', u8, 'aa'ae'a'||'C3'x, , 'c'), '-2'
 
 /* Long results: a million matches, counted and stored. */
 million = copies('a', 1000000)

@@ -18,7 +18,8 @@ call names_row 'name of 32',          '/(?<'copies('n', 32)'>a)/',      '1 [1 'c
 call names_row 'group 10 after 1',    '/(?<one>.)'copies('(.)', 8)'(?<ten>.)/', '2 [1 one] [10 ten]'
 call names_row 'UTF-8 pattern',       '/(?<x>.)/8',                     '1 [1 x]'
 
-/* Handle first, then the stem name; elements beyond stem.0 stay. */
+/* Handle first, then the stem name; the stem is replaced, so nothing of
+ * earlier values stays, a default value included. */
 call check 'compile P', PCRECompile('P', '/(?<a>x)/'), '0'
 call check 'bad handle', PCRENames('N', 'PCRE[0]'), '5'
 call check 'empty handle', PCRENames('N', ''), '5'
@@ -28,9 +29,12 @@ call check 'omitted stem', PCRENames(, p), '3'
 call check 'invalid stem name', PCRENames('N X', p), '100'
 call check 'without study data', PCRENames('N', 'PCRE['substr(p, 6, 8)']'), '0'
 drop n.
-n.2 = 'keep'
+n.2 = 'old'
 call check 'one name', PCRENames('N.', p), '0'
-call check 'one name: stem', n.0 n.1 n.2, '1 1 a keep'
+call check 'one name: stem replaced', n.0 n.1 symbol('N.2'), '1 1 a LIT'
+n. = 'default'
+call check 'default value', PCRENames('N', p), '0'
+call check 'default value gone', n.0 n.1 symbol('N.2'), '1 1 a LIT'
 
 /* Argument counts */
 call raises 'one argument', "PCRENames('N')", 40

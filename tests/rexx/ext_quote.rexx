@@ -25,6 +25,12 @@ r = r + 1; text.r = '01087F'x;        want.r = '01087F'x     /* other control ch
 r = r + 1; text.r = '80E4FF'x;        want.r = '80E4FF'x     /* bytes above 127 */
 r = r + 1; text.r = ae'.';            want.r = ae'\.'
 r = r + 1; text.r = '\E';             want.r = '\\E'        /* no \Q...\E needed */
+/* Bytes above 127 that PCRE2's extended mode skips as white space: the run
+ * they stand in goes inside \Q...\E, whatever the backend. */
+r = r + 1; text.r = 'a'||'85'x||'b';   want.r = 'a\Q'||'85'x||'\Eb'
+r = r + 1; text.r = 'E4C285E4'x'.';   want.r = '\Q'||'E4C285E4'x||'\E\.'
+r = r + 1; text.r = 'E280A8E280A7'x;  want.r = '\Q'||'E280A8E280A7'x||'\E'  /* U+2028, then U+2027 */
+r = r + 1; text.r = 'E280A7'x;        want.r = 'E280A7'x  /* U+2027 is no white space */
 do i = 1 to r
   call check 'quote' c2x(text.i), PCREQuote(text.i), want.i
 end
@@ -56,6 +62,8 @@ r = r + 1; text.r = '\Q(\E)';             opt.r = 'x'
 r = r + 1; text.r = '$1 ${x} \1';         opt.r = 'x'
 r = r + 1; text.r = 'ein '||ae||'pfel?';  opt.r = 'x8'
 r = r + 1; text.r = ae'#'ae' 'ae;         opt.r = 'xi8'
+/* Unicode white space that PCRE2 skips under x in UTF-8 mode. */
+r = r + 1; text.r = 'a'||'C285E2808EE2808FE280A8E280A9'x||'b'; opt.r = 'x8'
 do i = 1 to r
   call round_trip 'string' i, text.i, opt.i
 end

@@ -65,10 +65,14 @@ call check 'recursion limit: nothing set', q.0 symbol('Q.1'), 'old LIT'
 call check 'with JIT', PCRESplit('Q', deep, subject), '0'
 call check 'with JIT: pieces', q.0 length(q.1) length(q.2) length(q.3), '3 0 0 0'
 
-/* Fewer pieces leave higher elements as they were. */
+/* The stem is replaced: fewer pieces leave none of an earlier call, and a
+ * default value the program set is gone. */
 call check 'three pieces', PCRESplit('Q', p, 'a,b,c'), '0'
 call check 'one piece', PCRESplit('Q', p, 'z'), '0'
-call check 'higher pieces kept', q.0 q.1 q.2 q.3, '1 z b c'
+call check 'fewer pieces: none of the earlier left', q.0 q.1 symbol('Q.2') symbol('Q.3'), '1 z LIT LIT'
+q. = 'default'
+call check 'default value', PCRESplit('Q', p, 'y'), '0'
+call check 'default value gone', q.0 q.1 symbol('Q.2') symbol('Q.X'), '1 y LIT LIT'
 
 /* Stem names */
 call check 'stem with full stop', PCRESplit('DOT.', p, 'x,y'), '0'

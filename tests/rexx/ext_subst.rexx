@@ -72,7 +72,16 @@ call subst_row 'huge group number',    '/(a)/', "'a', '$99999999999999999999'", 
 call subst_row 'missing group, no match', '/z/', "'a', '$1'",         '8', 'untouched'
 call subst_row 'missing group behind $$', '/a/', "'a', '$$$1'",       '8', 'untouched'
 call subst_row 'bad limit before reference', '/a/', "'a', '$1', , , 0", '7', 'untouched'
-call subst_row 'bad letter before reference', '/a/', "'a', '$1', , 'x'", '1', 'untouched'
+call subst_row 'bad letter before reference', '/a/', "'a', '$1', , 'X'", '1', 'untouched'
+
+/* Former bug: the JIT kept group 1 of a possessively repeated group from
+ * a failed attempt when \E stood between the group and its quantifier. */
+call subst_row 'former: \E before *+',      '/(a)\E*+$/', "'ab', '[$1]'", '0', 'ab[]'
+/* Former bug: after \C matched one byte of a UTF-8 character the search
+ * went on from inside it; it now goes on from the next character (the
+ * bytes \C left of a character stay as they were). */
+call subst_row 'former: \C inside characters', '/\C/8', "'C3A9E282AC41'x, '[$0]'", '0',,
+  '[' || 'C3'x || ']' || 'A9'x || '[' || 'E2'x || ']' || '82AC'x || '[A]'
 call check 'compile P', PCRECompile('P', '/a/'), '0'
 out = 'untouched'
 call check 'bad handle before no name', PCRESubst('', 'PCRE[0]', 'a', 'b'), '5'

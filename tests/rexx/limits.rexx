@@ -19,14 +19,19 @@ call limit_row 'backtracking, JIT',          '/(a+)+$/', catastrophe, 1, '',  'J
 call limit_row 'backtracking, A',            '/(a+)+$/', catastrophe, 1, 'A', 'JIT',   '-1', 'UNSET'
 call limit_row 'backtracking, plain',        '/(a+)+$/', catastrophe, 1, '',  'PLAIN', '-1', 'UNSET'
 call limit_row 'backtracking, caseless',     '/(a+)+$/i', catastrophe, 1, '', 'JIT',   '-1', 'UNSET'
-/* A match exists at the b, but the attempts from position 1 use up the
- * limit first: the limit counts the whole call, not one start position. */
+/* A match exists at the b, but the attempt from position 1 uses up the
+ * limit first, which ends the whole call (the limit counts the steps of one
+ * start position; README's limits). */
 call limit_row 'nested groups, JIT',         '/((a*)*)*b/', copies('a', 30)'cb', 1, '', 'JIT', '-1', 'UNSET'
 call limit_row 'nested groups, plain',       '/((a*)*)*b/', copies('a', 30)'cb', 1, '', 'PLAIN', '-1', 'UNSET'
 call limit_row 'nested groups from the b',   '/((a*)*)*b/', copies('a', 30)'cb', 32, '', 'JIT', '0', '6 32 33 32 32 32 32'
 call limit_row 'long repetition, JIT',       '/(a|b)*/', long, 1, '',  'JIT',   '0', '4 1 200001 200000 200001'
-call limit_row 'long repetition, A',         '/(a|b)*/', long, 1, 'A', 'JIT',   '-1', 'UNSET'
-call limit_row 'long repetition, plain',     '/(a|b)*/', long, 1, '',  'PLAIN', '-1', 'UNSET'
+/* PCRE's interpreter recurses on the machine stack and gives up here;
+ * PCRE2's keeps its frames on the heap, up to the package's 64 MiB. */
+long_whole = '4 1 200001 200000 200001'
+call limit_row 'long repetition, A',         '/(a|b)*/', long, 1, 'A', 'JIT', by_backend('-1', '0'), by_backend('UNSET', long_whole)
+call limit_row 'long repetition, plain',     '/(a|b)*/', long, 1, '',  'PLAIN', by_backend('-1', '0'), by_backend('UNSET', long_whole)
+call limit_row 'longer repetition, A',       '/(a|b)*/', copies(long, 5), 1, 'A', 'JIT', '-1', 'UNSET'
 call limit_row 'moderate repetition, A',     '/(a|b)*/', moderate, 1, 'A', 'JIT', '0', '4 1 2001 2000 2001'
 call limit_row 'moderate repetition, plain', '/(a|b)*/', moderate, 1, '',  'PLAIN', '0', '4 1 2001 2000 2001'
 /* Still inside the limits: the backtracking pattern on a subject it can
@@ -34,11 +39,56 @@ call limit_row 'moderate repetition, plain', '/(a|b)*/', moderate, 1, '',  'PLAI
 call limit_row 'backtracking, small',        '/(a+)+$/', copies('a', 12), 1, 'A', 'JIT', '0', '4 1 13 1 13'
 call limit_row 'end of the long subject',    '/b$/', long, 1, '', 'PLAIN', '0', '2 200000 200001'
 
+/* Former bug: a deeply nested pattern killed regina on a small stack inside
+ * the library's compiler, which recurses some 0.8 KiB per level of groups;
+ * compilation is now bounded by the stack the thread has, as matching is.
+ * A child regina under ulimit -s 192 compiles and says what it got.
+ * columns: nesting depth, the child's answer (rc, and the message for 4) */
+call deep_row 10,  '0'
+call deep_row 249, '4 groups nested too deeply for the stack of this thread'
+
+/* Former bugs: results longer than Regina holds in a string (2,147,483,638
+ * bytes) crashed regina (PCREQuote of 1,073,741,823 full stops, after the
+ * call; PCRESubst making 2,147,483,646 bytes, inside RexxVariablePool) or
+ * were lost with "0" (PCRESubst making 2^31 bytes).  Now "-2", nothing set.
+ * These need some 6 GiB and many seconds: only with TOLMABIN_HUGE_TESTS=1.
+ * columns: label, call, result, OUT afterwards */
+if value('TOLMABIN_HUGE_TESTS', , 'ENVIRONMENT') == '1' then do
+  half = copies('.', 1073741823)
+  call check 'quote of 1,073,741,823 full stops', PCREQuote(half), '-2'
+  drop half
+  call check 'compile ^', PCRECompile('H', '/^/'), '0'
+  out = 'untouched'
+  big = copies('a', 1073741824)
+  call check 'subst making 2^31 bytes', PCRESubst('OUT', h, big, big), '-2'
+  call check 'subst making 2^31 bytes: nothing set', out, 'untouched'
+  call check 'subst making 2,147,483,646 bytes', PCRESubst('OUT', h, big, left(big, 1073741822)), '-2'
+  call check 'subst making 2,147,483,646 bytes: nothing set', out, 'untouched'
+  drop big
+end
+
 /* After every refusal above the package and regina carry on. */
 call check 'compile after the limits', PCRECompile('AFTER', '/(x)y/'), '0'
 call check 'match after the limits', PCREExec('M', after, 'axy'), '0'
 call check_stem 'stem after the limits', 'M', '4 2 4 2 3'
 exit done()
+
+deep_row:
+  parse arg row_depth, row_want
+  row_file = './deep_child.rexx'
+  address system 'rm -f' row_file
+  call lineout row_file, "call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'; call PCRELoad"
+  call lineout row_file, "rc = PCRECompile('RE', '/'copies('(', "row_depth")'a'copies(')', "row_depth")'/')"
+  call lineout row_file, "if rc = 4 then say rc re; else say rc"
+  call lineout row_file
+  drop row_out.
+  row_out.0 = 0
+  address system "ulimit -s 192 && regina" row_file with output stem row_out.
+  row_got = 'no answer'
+  if row_out.0 > 0 then row_got = row_out.1
+  call check 'depth' row_depth 'on 192 KiB', row_got, row_want
+  address system 'rm -f' row_file
+  return
 
 limit_row:
   parse arg row_label, row_pattern, row_subject, row_start, row_letters, row_form, row_rc, row_stem

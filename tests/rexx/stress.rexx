@@ -42,7 +42,7 @@ call layout 'PCRESubst',   5, 6, 7, '',  '0 -1 -2 8'
 call layout 'PCRESplit',   4, 5, 6, '',  '0 -2 100'
 
 same.PCREVersion = PCREVersion()
-same.PCRERxVersion = '1.0.2'
+same.PCRERxVersion = value('TOLMABIN_VERSION', , 'ENVIRONMENT')  /* the project's, from CMake */
 same.PCREAuthor = PCREAuthor()
 same.PCREPortAuthor = PCREPortAuthor()
 call check 'credit lines', length(same.PCREAuthor) length(same.PCREPortAuthor), '29 29'

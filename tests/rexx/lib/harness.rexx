@@ -10,6 +10,13 @@ load_package:
   if harness_rc <> '0' then call harness_fail 'PCRELoad', harness_rc, '0'
   return
 
+/* by_backend pcre1-answer, pcre2-answer: the answer of the library this
+ * build uses, for the rows whose answer moves with the backend (README's
+ * table of differences says why); every other row has one answer. */
+by_backend:
+  if value('TOLMABIN_BACKEND', , 'ENVIRONMENT') == 'pcre2' then return arg(2)
+  return arg(1)
+
 /* check label, got, expected: exact comparison of two texts. */
 check:
   harness_checks = harness_count('harness_checks') + 1

@@ -1,0 +1,386 @@
+// PCREGrep and PCREGrepBlock: the records of a stem, or the lines of a
+// block of text, that match, selected in one call.
+//
+// A REXX loop over records costs the interpreter's statement and call
+// overhead per record, far more than a match; these take that loop into
+// the package.  Every record is matched before any variable is set, so a
+// library error part-way leaves everything as it was.  Records are not
+// copied for matching: a block's lines are matched where they lie in the
+// argument, and a stem's records where the one fetch of each put them,
+// memory that is kept for setting the selected ones.
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "package/frame.h"
+#include "package/match_arguments.h"
+#include "package/texts.h"
+#include "package/variables.h"
+#include "pattern/iterate.h"
+
+namespace {
+
+using package::Code;
+using package::MatchArguments;
+
+constexpr package::MatchLayout kGrepLayout{0, 1, 2, 3, 4, true, 5};
+constexpr ULONG kRecordsArgument = 2;
+constexpr ULONG kLettersArgument = 4;
+constexpr std::string_view kStemLetters = "vcfot";
+constexpr std::string_view kBlockLetters = "vcfopt";
+
+// Tails of the elements below out.i, and below out.0 for a block.
+constexpr unsigned long kNumberTail = 1;
+constexpr unsigned long kTextTail = 2;
+constexpr unsigned long kBlockPositionTail = 3;
+constexpr unsigned long kPositionCountTail = 4;
+constexpr unsigned long kLinesReadTail = 1;
+constexpr unsigned long kNextPositionTail = 2;
+
+// "STEM.i": the stem, a full stop and a decimal record number.
+constexpr std::size_t kPrefixSize = package::kMaxStemName + 32;
+
+// Fetched records go into chunks of this size; a record longer than the
+// room left (never less than kMinFetchRoom) is fetched a second time into
+// memory of its own.
+constexpr std::size_t kChunkSize = 1 << 20;
+constexpr std::size_t kMinFetchRoom = 4096;
+
+// A count in.0 longer than this is no count.
+constexpr std::size_t kCountTextSize = 64;
+
+enum class Positions { kNone, kFirst, kAll };
+
+struct Letters {
+  bool invert = false;
+  bool count_only = false;
+  bool hold_partial = false;
+  bool texts = false;  // t: the texts of each selected record's first match
+  Positions positions = Positions::kNone;
+};
+
+// The letters beyond A b e g; read_match_arguments has accepted them all.
+Letters read_letters(std::string_view text) {
+  Letters letters;
+  for (char c : text) {
+    if (c == 'v') letters.invert = true;
+    if (c == 'c') letters.count_only = true;
+    if (c == 'p') letters.hold_partial = true;
+    if (c == 't') letters.texts = true;
+    if (c == 'f' && letters.positions == Positions::kNone) letters.positions = Positions::kFirst;
+    if (c == 'o') letters.positions = Positions::kAll;
+  }
+  return letters;
+}
+
+struct Selected {
+  unsigned long number;
+  const char* text;
+  std::size_t length;
+  std::size_t block_offset;    // zero-based, in the block
+  std::size_t positions_from;  // index of its first value in Selection::positions
+  std::size_t position_count;
+  std::size_t texts_from;      // its first match's offsets in Selection::text_offsets
+  std::size_t text_pairs;      // 0 without t
+};
+
+struct Selection {
+  unsigned long count = 0;
+  std::vector<Selected> records;         // empty when only counting
+  std::vector<unsigned long> positions;  // one-based, start and end + 1 of each match
+  std::vector<std::size_t> text_offsets; // with t: every pair of each record's first match
+};
+
+enum class Verdict { kMatch, kNoMatch, kError };
+
+// Room for the offsets of every match attempt, kept for a whole call.
+struct Offsets {
+  std::size_t values[2 * pattern::kReportedPairs];
+};
+
+// Matches one record as a subject of its own, through the package's one
+// iteration rule.  With positions wanted, appends the start and end + 1 of
+// its first match, or of all its matches.  Throws std::bad_alloc.
+// With `text_offsets`, appends every pair of the first match and counts
+// them in `text_pairs`.
+Verdict match_record(const MatchArguments& args, std::string_view record, Positions wanted,
+                     std::vector<unsigned long>& positions, std::vector<std::size_t>* text_offsets,
+                     std::size_t& text_pairs, Offsets& offsets) {
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, record.data(), record.size(), 0,
+                                                       args.options, offsets.values, pattern::kReportedPairs);
+  std::size_t pairs = 0;
+  pattern::Step step = pattern::next_match(cursor, pairs);
+  if (step == pattern::Step::kError) return Verdict::kError;
+  if (step == pattern::Step::kEnd) return Verdict::kNoMatch;
+  if (text_offsets != nullptr) {
+    text_offsets->insert(text_offsets->end(), offsets.values, offsets.values + 2 * pairs);
+    text_pairs = pairs;
+  }
+  while (wanted != Positions::kNone && step == pattern::Step::kMatch) {
+    positions.push_back(static_cast<unsigned long>(offsets.values[0]) + 1);
+    positions.push_back(static_cast<unsigned long>(offsets.values[1]) + 1);
+    if (wanted == Positions::kFirst) break;
+    step = pattern::next_match(cursor, pairs);
+  }
+  return step == pattern::Step::kError ? Verdict::kError : Verdict::kMatch;
+}
+
+// Matches one record and keeps it when it is selected.  False on a library
+// error.  Throws std::bad_alloc.
+bool consider(const MatchArguments& args, const Letters& letters, std::string_view record,
+              unsigned long number, std::size_t block_offset, Selection& selection, Offsets& offsets) {
+  std::size_t from = selection.positions.size();
+  Positions wanted = letters.invert || letters.count_only ? Positions::kNone : letters.positions;
+  bool texts = letters.texts && !letters.invert && !letters.count_only;
+  std::size_t texts_from = selection.text_offsets.size();
+  std::size_t text_pairs = 0;
+  Verdict verdict = match_record(args, record, wanted, selection.positions,
+                                 texts ? &selection.text_offsets : nullptr, text_pairs, offsets);
+  if (verdict == Verdict::kError) return false;
+  if ((verdict == Verdict::kMatch) == letters.invert) {
+    selection.text_offsets.resize(texts_from);
+    return true;
+  }
+  ++selection.count;
+  if (!letters.count_only) {
+    selection.records.push_back({number, record.data(), record.size(), block_offset, from,
+                                 selection.positions.size() - from, texts_from, text_pairs});
+  }
+  return true;
+}
+
+bool limit_reached(const MatchArguments& args, const Selection& selection) {
+  return args.limit != 0 && selection.count >= args.limit;
+}
+
+// Sets out.i.1 .. for every selected record; "0" or "100".
+// With `layout` (letter t), also the texts of each record's first match
+// below out.i as PCREMatch sets them below its stem.
+Code store_records(std::string_view out, const Selection& selection, const Letters& letters,
+                   const package::TextLayout* layout, bool block) noexcept {
+  char prefix[kPrefixSize];
+  std::memcpy(prefix, out.data(), out.size());
+  prefix[out.size()] = '.';
+  char* number_at = prefix + out.size() + 1;
+  unsigned long index = 0;
+  for (const Selected& record : selection.records) {
+    char* end = std::to_chars(number_at, prefix + sizeof prefix, ++index).ptr;
+    package::StemWriter writer;
+    package::start_stem(writer, std::string_view(prefix, static_cast<std::size_t>(end - prefix)));
+    if (!package::set_element_number(writer, kNumberTail, record.number)) return Code::kBadElementName;
+    if (!package::set_element(writer, kTextTail, std::string_view(record.text, record.length))) return Code::kBadElementName;
+    if (block && !package::set_element_number(writer, kBlockPositionTail, record.block_offset + 1)) {
+      return Code::kBadElementName;
+    }
+    if (layout != nullptr && record.text_pairs != 0 &&
+        !package::store_texts(std::string_view(prefix, static_cast<std::size_t>(end - prefix)), *layout,
+                              record.text, selection.text_offsets.data() + record.texts_from, record.text_pairs)) {
+      return Code::kBadElementName;
+    }
+    if (letters.positions == Positions::kNone) continue;
+    if (!package::set_element_number(writer, kPositionCountTail, record.position_count)) return Code::kBadElementName;
+    for (std::size_t j = 0; j < record.position_count; ++j) {
+      unsigned long value = selection.positions[record.positions_from + j];
+      if (!package::set_element_number(writer, kPositionCountTail + 1 + j, value)) return Code::kBadElementName;
+    }
+  }
+  return Code::kOk;
+}
+
+// Sets out.0 and the records of a stem.
+Code store_selection(std::string_view out, const Selection& selection, const Letters& letters,
+                     const package::TextLayout* layout) noexcept {
+  if (!package::set_stem_number(out, 0, selection.count)) return Code::kBadElementName;
+  if (selection.count == 0) return Code::kNoMatch;
+  return store_records(out, selection, letters, layout, false);
+}
+
+// For a block, out.0.1 and out.0.2 too.
+Code store_block(std::string_view out, const Selection& selection, const Letters& letters,
+                 const package::TextLayout* layout, unsigned long lines, std::size_t next_offset) noexcept {
+  if (!package::set_stem_number(out, 0, selection.count)) return Code::kBadElementName;
+  char prefix[kPrefixSize];
+  std::memcpy(prefix, out.data(), out.size());
+  std::memcpy(prefix + out.size(), ".0", 2);
+  package::StemWriter writer;
+  package::start_stem(writer, std::string_view(prefix, out.size() + 2));
+  if (!package::set_element_number(writer, kLinesReadTail, lines)) return Code::kBadElementName;
+  if (!package::set_element_number(writer, kNextPositionTail, next_offset + 1)) return Code::kBadElementName;
+  if (selection.count == 0) return Code::kNoMatch;
+  return store_records(out, selection, letters, layout, true);
+}
+
+Code grep_block(const MatchArguments& args, const Letters& letters) {
+  const char* block = args.subject != nullptr ? args.subject : "";
+  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
+  std::size_t at = args.start_offset;
+  unsigned long lines = 0;
+  Selection selection;
+  Offsets offsets;
+  while (at < length && !limit_reached(args, selection)) {
+    const char* line = block + at;
+    const char* line_feed = static_cast<const char*>(std::memchr(line, '\n', length - at));
+    std::size_t line_length = 0;
+    std::size_t next = length;
+    if (line_feed != nullptr) {
+      line_length = static_cast<std::size_t>(line_feed - line);
+      next = at + line_length + 1;
+      if (line_length > 0 && line[line_length - 1] == '\r') --line_length;
+    } else if (letters.hold_partial) {
+      break;
+    } else {
+      line_length = length - at;
+    }
+    ++lines;
+    if (!consider(args, letters, std::string_view(line, line_length), lines, at, selection, offsets)) {
+      return Code::kFailed;
+    }
+    at = next;
+  }
+  package::TextLayout layout;
+  if (letters.texts) layout = package::text_layout(args.target);
+  return store_block(args.name, selection, letters, letters.texts ? &layout : nullptr, lines, at);
+}
+
+// Memory the interpreter allocated for a fetched record.
+struct FreeRexxMemory {
+  void operator()(char* text) const noexcept { RexxFreeMemory(text); }
+};
+using RexxText = std::unique_ptr<char, FreeRexxMemory>;
+
+// Where fetched records lie until the selected ones are set: chunks of the
+// package's own, and the interpreter's allocations for long records.
+struct RecordStore {
+  std::vector<std::unique_ptr<char[]>> chunks;
+  std::vector<RexxText> long_records;
+  char* room = nullptr;
+  std::size_t room_size = 0;
+};
+
+void keep(RecordStore& store, std::size_t length) {
+  store.room += length;
+  store.room_size -= length;
+}
+
+void ensure_room(RecordStore& store) {
+  if (store.room_size >= kMinFetchRoom) return;
+  store.chunks.push_back(std::make_unique<char[]>(kChunkSize));
+  store.room = store.chunks.back().get();
+  store.room_size = kChunkSize;
+}
+
+// in.0 as a whole number of 0 or more, blanks around it allowed.
+bool parse_count(std::string_view text, unsigned long& count) {
+  std::size_t from = text.find_first_not_of(' ');
+  if (from == std::string_view::npos) return false;
+  std::size_t to = text.find_last_not_of(' ') + 1;
+  const char* end = text.data() + to;
+  auto [ptr, error] = std::from_chars(text.data() + from, end, count);
+  return error == std::errc() && ptr == end;
+}
+
+// Fetches record i into the store's room, or into memory of its own when it
+// is longer than the room (then `own` holds that memory).  On kValue
+// `record` is its text.  Throws std::bad_alloc.
+package::Fetched fetch_record(package::StemWriter& reader, unsigned long i, RecordStore& store,
+                              std::string_view& record, RexxText& own) {
+  ensure_room(store);
+  std::size_t length = 0;
+  package::Fetched fetched = package::fetch_element(reader, i, store.room, store.room_size, length);
+  record = std::string_view(store.room, length);
+  if (fetched != package::Fetched::kTruncated) return fetched;
+  RXSTRING value;
+  fetched = package::fetch_element_allocated(reader, i, value);
+  if (fetched != package::Fetched::kValue) return fetched;
+  if (value.strptr == nullptr) throw std::bad_alloc();
+  own.reset(value.strptr);
+  record = std::string_view(value.strptr, value.strlength);
+  return fetched;
+}
+
+Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& letters) {
+  package::StemWriter reader;
+  package::start_stem(reader, in);
+  char count_text[kCountTextSize];
+  std::size_t count_length = 0;
+  switch (package::fetch_element(reader, 0, count_text, sizeof count_text, count_length)) {
+    case package::Fetched::kBadName: return Code::kBadElementName;
+    case package::Fetched::kValue: break;
+    default: return Code::kBadRecords;
+  }
+  unsigned long count = 0;
+  if (!parse_count(std::string_view(count_text, count_length), count)) return Code::kBadRecords;
+  RecordStore store;
+  Selection selection;
+  Offsets offsets;
+  for (unsigned long i = static_cast<unsigned long>(args.start_offset) + 1; i <= count; ++i) {
+    if (limit_reached(args, selection)) break;
+    std::string_view record;
+    RexxText own;
+    package::Fetched fetched = fetch_record(reader, i, store, record, own);
+    if (fetched == package::Fetched::kBadName) return Code::kBadElementName;
+    if (fetched != package::Fetched::kValue) return Code::kBadRecords;
+    std::size_t kept = selection.records.size();
+    if (!consider(args, letters, record, i, 0, selection, offsets)) return Code::kFailed;
+    if (selection.records.size() == kept) continue;
+    if (own != nullptr) {
+      store.long_records.push_back(std::move(own));
+    } else {
+      keep(store, record.size());
+    }
+  }
+  package::TextLayout layout;
+  if (letters.texts) layout = package::text_layout(args.target);
+  return store_selection(args.name, selection, letters, letters.texts ? &layout : nullptr);
+}
+
+}  // namespace
+
+// rc = PCREGrep(out, handle, in [, start [, options [, limit]]])
+//   The records in.start .. in.n (n = in.0) that match, at most limit.
+//   "0": out.0 = k; out.i.1 the record's index, out.i.2 its text; with f
+//   or o out.i.4 = 2m and out.i.5 .. the positions of its first or all
+//   matches.  Letters v (invert), c (out.0 alone), f, o besides A b e g;
+//   t: also out.i.0.g and out.i.NAME, the texts of the first match.
+//   "-1": none, out.0 = 0 alone.  "-2": library error or no memory, nothing
+//   set.  "6", "1", "5", "3", "7" as PCREExecAll, then "3" for an empty in;
+//   "9": in.0 no whole number or a record unset; "100" invalid name.
+TOLMABIN_HANDLER(PCREGrep) {
+  using namespace package;
+  if (!accepts(Function::kGrep, argc)) return kIncorrectCall;
+  MatchArguments args;
+  Code refusal = read_match_arguments(argc, argv, kGrepLayout, args, kStemLetters);
+  if (refusal != Code::kOk) return reply(result, refusal);
+  std::string_view in = stem_name(argument(argc, argv, kRecordsArgument));
+  if (in.empty()) return reply(result, Code::kNoName);
+  Letters letters = read_letters(argument(argc, argv, kLettersArgument));
+  try {
+    return reply(result, grep_stem(args, in, letters));
+  } catch (...) {
+    return reply(result, Code::kFailed);
+  }
+}
+
+// rc = PCREGrepBlock(out, handle, block [, start [, options [, limit]]])
+//   The lines of the block from byte start on (ending at LF, a CR before it
+//   not part of the line) that match, at most limit.  "0": out.0 = k,
+//   out.0.1 the lines read, out.0.2 the position of the first byte not
+//   read; out.i.1 the line number from start, out.i.2 its text, out.i.3 its
+//   position; with f or o out.i.4 and on as PCREGrep.  Letter p: an
+//   unterminated last line is held back.  "-1": none, out.0 = 0 with
+//   out.0.1 and out.0.2.  Other results as PCREGrep, "9" excepted.
+TOLMABIN_HANDLER(PCREGrepBlock) {
+  using namespace package;
+  if (!accepts(Function::kGrepBlock, argc)) return kIncorrectCall;
+  MatchArguments args;
+  Code refusal = read_match_arguments(argc, argv, kGrepLayout, args, kBlockLetters);
+  if (refusal != Code::kOk) return reply(result, refusal);
+  Letters letters = read_letters(argument(argc, argv, kLettersArgument));
+  try {
+    return reply(result, grep_block(args, letters));
+  } catch (...) {
+    return reply(result, Code::kFailed);
+  }
+}

@@ -1,0 +1,132 @@
+// PCREMatch, and the texts of matches that it and PCREExecAll t set.
+#include "package/texts.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "package/frame.h"
+#include "package/match_arguments.h"
+#include "package/variables.h"
+#include "pattern/match.h"
+#include "pattern/names.h"
+
+namespace package {
+namespace {
+
+// The texts stem of a match: the element stem, a full stop and 0.
+constexpr std::string_view kTextsTail = ".0";
+constexpr std::string_view kEmpty = "";
+// Room for the decimal number of a match.
+constexpr std::size_t kNumberDigits = 20;
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view group_text(const char* subject, const std::size_t* offsets, std::size_t pairs, std::size_t group) {
+  // Never a null pointer: the interpreter reads that as no value at all.
+  if (group >= pairs || offsets[2 * group] == pattern::kUnset) return kEmpty;
+  return std::string_view(subject + offsets[2 * group], offsets[2 * group + 1] - offsets[2 * group]);
+}
+
+}  // namespace
+
+TextLayout text_layout(const pattern::Target& target) {
+  TextLayout layout;
+  layout.groups = std::min(pattern::capture_count(target), pattern::kReportedPairs - 1);
+  for (const pattern::GroupName& entry : pattern::group_names(target)) {
+    std::string tail;
+    for (char c : entry.name) tail += upper(c);
+    NamedGroup* named = nullptr;
+    for (NamedGroup& seen : layout.names) {
+      if (seen.tail == tail) named = &seen;
+    }
+    if (named == nullptr) {
+      layout.names.push_back({std::move(tail), {}});
+      named = &layout.names.back();
+    }
+    named->numbers.push_back(static_cast<std::size_t>(entry.number));
+  }
+  return layout;
+}
+
+bool store_texts(std::string_view element, const TextLayout& layout, const char* subject,
+                 const std::size_t* offsets, std::size_t pairs) noexcept {
+  char texts[kElementNameSize];
+  if (element.size() + kTextsTail.size() >= sizeof texts) return false;
+  element.copy(texts, element.size());
+  kTextsTail.copy(texts + element.size(), kTextsTail.size());
+  StemWriter writer;
+  start_stem(writer, std::string_view(texts, element.size() + kTextsTail.size()));
+  for (std::size_t g = 0; g <= layout.groups; ++g) {
+    if (!set_element(writer, g, group_text(subject, offsets, pairs, g))) return false;
+  }
+  for (const NamedGroup& named : layout.names) {
+    std::string_view text = kEmpty;
+    for (std::size_t number : named.numbers) {
+      if (number < pairs && offsets[2 * number] != pattern::kUnset) {
+        text = group_text(subject, offsets, pairs, number);
+        break;
+      }
+    }
+    if (!set_tail_element(element, named.tail, text)) return false;
+  }
+  return true;
+}
+
+Code store_match_texts(std::string_view stem, const TextLayout& layout, const char* subject,
+                       const std::vector<std::size_t>& found) noexcept {
+  char element[kElementNameSize];
+  if (stem.size() + 1 + kNumberDigits >= sizeof element) return Code::kBadElementName;
+  stem.copy(element, stem.size());
+  element[stem.size()] = '.';
+  char* number_at = element + stem.size() + 1;
+  unsigned long match = 0;
+  for (std::size_t at = 0; at < found.size(); at += 1 + found[at]) {
+    char* end = std::to_chars(number_at, element + sizeof element, ++match).ptr;
+    std::string_view name(element, static_cast<std::size_t>(end - element));
+    if (!store_texts(name, layout, subject, found.data() + at + 1, found[at] / 2)) return Code::kBadElementName;
+  }
+  return Code::kOk;
+}
+
+}  // namespace package
+
+namespace {
+
+constexpr package::MatchLayout kMatchLayout{0, 1, 2, 3, 4, true};
+
+}  // namespace
+
+// rc = PCREMatch(stem, handle, subject [, start [, options]])
+//   As PCREExec, and on "0" also the texts: stem.0.g for each group g of
+//   the pattern (stem.0.0 the whole match, "" for an unset group) and
+//   stem.NAME for each named group.  "-2": no memory, nothing set.
+TOLMABIN_HANDLER(PCREMatch) {
+  using namespace package;
+  if (!accepts(Function::kMatch, argc)) return kIncorrectCall;
+  MatchArguments args;
+  Code refusal = read_match_arguments(argc, argv, kMatchLayout, args);
+  if (refusal != Code::kOk) return reply(result, refusal);
+  std::size_t offsets[2 * pattern::kReportedPairs];
+  pattern::MatchOutcome outcome = pattern::match(args.target, args.subject, args.subject_length,
+                                                 args.start_offset, args.options, offsets,
+                                                 pattern::kReportedPairs);
+  if (outcome.status != pattern::MatchStatus::kMatch) return reply(result, Code::kNoMatch);
+  TextLayout layout;
+  try {
+    layout = text_layout(args.target);
+  } catch (...) {
+    return reply(result, Code::kFailed);
+  }
+  unsigned long count = 2ul * outcome.pairs;
+  StemWriter stem;
+  start_stem(stem, args.name);
+  if (!set_element_number(stem, 0, count)) return reply(result, Code::kBadElementName);
+  for (unsigned long i = 1; i <= count; ++i) {
+    std::size_t offset = offsets[i - 1];
+    if (!set_element_number(stem, i, offset == pattern::kUnset ? 0 : static_cast<unsigned long>(offset) + 1)) {
+      return reply(result, Code::kBadElementName);
+    }
+  }
+  if (!store_texts(args.name, layout, args.subject, offsets, outcome.pairs)) return reply(result, Code::kBadElementName);
+  return reply(result, Code::kOk);
+}

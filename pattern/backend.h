@@ -1,0 +1,103 @@
+// What each regular-expression library backend provides.  One file set per
+// backend (pattern/pcre1/, pattern/pcre2/) implements this and is the only
+// code that includes a library header; everything else in pattern/ is
+// written once against it.  The build compiles exactly one backend.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "pattern/outcome.h"
+
+namespace pattern::backend {
+
+// A compiled pattern with whatever the library made for faster matching
+// (study data, JIT code).  Opaque outside the backend.
+struct Code;
+
+// The backend's name as the configuration and the tests know it.
+const char* name() noexcept;
+
+// The library's version text, asked of the library at each call; valid
+// until the calling thread's next call.
+const char* library_version() noexcept;
+
+// Compiles `text` with the package's compile options and `tables` (null for
+// the built-in ones), then prepares it for matching (study, JIT).  Null with
+// `message` and the zero-based `error_offset` set when the library refuses;
+// null with `message` empty when no memory was left.
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables, std::string& message,
+              std::size_t& error_offset) noexcept;
+
+void release(Code* code) noexcept;
+
+// Whether the pattern carries data beyond the compiled code that a handle's
+// second number selects: study data under PCRE, JIT code under PCRE2.
+bool has_match_data(const Code* code) noexcept;
+
+// Whether the library can make JIT code, and whether it made some for `code`.
+bool jit_available() noexcept;
+bool has_jit_code(const Code* code) noexcept;
+
+// What every attempt of one call shares, fetched once by begin_matching:
+// the calling thread's JIT stack and match storage, and the interpreter's
+// recursion bound once it is first needed.  Used on the calling thread
+// only; several sessions of one thread may be open at once.  With `use_match_data` false the pattern
+// is matched by the library's interpreter without study data.
+struct Session {
+  const Code* code = nullptr;
+  bool use_match_data = false;
+  std::size_t pair_capacity = 0;  // what the caller's offsets hold
+  void* jit = nullptr;            // the library's JIT stack, null when the JIT does not run
+  void* storage = nullptr;        // the library's offset vector or match data; null: no memory
+  void* context = nullptr;        // the library's match context, where it has one
+  unsigned long recursion_budget = 0;  // 0 until the interpreter first runs
+};
+
+Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept;
+
+// One attempt from `start` (at most `length`) over the whole subject, with
+// the package's exec options.  `offsets` has room for the session's
+// pair_capacity pairs; unset groups read kUnset.
+MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
+                   unsigned options, std::size_t* offsets) noexcept;
+
+// Counts matches from `offset` on, at most `limit` (0: no limit), for as
+// long as each is found by the JIT's fast path and is one the iteration
+// takes as it stands: not empty, and beginning where the search began or
+// later.  `offset` moves past each counted match; `count` grows by each.
+// kNoMatch: no further match.  kMatch: stopped before an attempt that
+// needs the iteration's own rules (an empty match, \K in a lookbehind) or
+// at the limit; the attempt from `offset` is still to be made.  kError
+// with `count` unchanged: the fast path does not apply (no JIT code, an
+// anchored attempt, or a subject not yet checked for UTF-8).  Any other
+// status is the library's error at `offset`.
+MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
+                                unsigned options, unsigned long limit, unsigned long& count) noexcept;
+
+// What the compiled pattern tells about itself.
+std::size_t capture_count(const Code* code) noexcept;
+bool is_utf(const Code* code) noexcept;
+// Whether \r\n is one newline: the pattern's own (*CRLF) and the like, or
+// the library's default.
+bool crlf_is_newline(const Code* code) noexcept;
+
+// The library's table of named groups: `count` entries of `entry_size`
+// bytes, each the group number in two bytes (most significant first), the
+// name and a NUL.  Inside the compiled pattern.
+struct NameTable {
+  const unsigned char* entries = nullptr;
+  std::size_t count = 0;
+  std::size_t entry_size = 0;
+};
+NameTable name_table(const Code* code) noexcept;
+
+// Character tables built under the calling thread's locale, or null when
+// no memory is left, and their release.  Both libraries' tables are
+// kTablesLength bytes.
+inline constexpr std::size_t kTablesLength = 1088;
+const unsigned char* make_tables() noexcept;
+void release_tables(const unsigned char* tables) noexcept;
+
+}  // namespace pattern::backend

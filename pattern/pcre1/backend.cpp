@@ -1,0 +1,390 @@
+// The backend on classic PCRE (8.x, pcre.h): everything that talks to it.
+#include <pcre.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "pattern/backend.h"
+#include "pattern/jit_faults.h"
+#include "pattern/options.h"
+#include "pattern/stack.h"
+
+namespace pattern::backend {
+
+struct Code {
+  pcre* code;
+  pcre_extra* extra;  // null when study learnt nothing
+  bool jit;           // extra holds JIT code
+  bool utf;
+  bool crlf;
+  std::size_t captures;
+};
+
+namespace {
+
+constexpr OptionName<int> kCompileNames[] = {
+    {compile_option::kCaseless, PCRE_CASELESS},
+    {compile_option::kMultiline, PCRE_MULTILINE},
+    {compile_option::kDotAll, PCRE_DOTALL},
+    {compile_option::kExtended, PCRE_EXTENDED},
+    {compile_option::kAnchored, PCRE_ANCHORED},
+    {compile_option::kDollarEndOnly, PCRE_DOLLAR_ENDONLY},
+    {compile_option::kUngreedy, PCRE_UNGREEDY},
+    {compile_option::kUtf, PCRE_UTF8},
+};
+
+constexpr OptionName<int> kExecNames[] = {
+    {exec_option::kAnchored, PCRE_ANCHORED},
+    {exec_option::kNotBol, PCRE_NOTBOL},
+    {exec_option::kNotEol, PCRE_NOTEOL},
+    {exec_option::kNotEmpty, PCRE_NOTEMPTY},
+    {exec_option::kNotEmptyAtStart, PCRE_NOTEMPTY_ATSTART},
+    {exec_option::kNoUtfCheck, PCRE_NO_UTF8_CHECK},
+};
+
+constexpr auto kExecMap = make_exec_map(kExecNames);
+
+// The JIT's stack starts small and grows on demand up to kJitStackMax:
+// pcre_jit_stack_alloc reserves the whole range and commits pages only as
+// a match reaches them, so an idle thread costs kJitStackStart.  /(a|b)*/
+// over 200,000 characters needs between 4 and 8 MiB; past kJitStackMax a
+// match fails with PCRE_ERROR_JIT_STACKLIMIT, which PCREExec reports as -1.
+constexpr int kJitStackStart = 32 * 1024;
+constexpr int kJitStackMax = 16 * 1024 * 1024;
+
+// The interpreter recurses on the machine stack, one frame of its match()
+// per recursion (a pattern may recurse several times per subject byte).
+// The library reports the size of that frame; a quarter more covers what
+// the compiler may add around it.  kStackReserve is left for what runs after
+// the deepest frame (the library's own helpers, signal handlers).
+constexpr std::size_t kFallbackFrameSize = 1024;
+constexpr std::size_t kStackReserve = 64 * 1024;
+
+// Pairs of the offset vector every thread keeps: what PCREExec reports.
+// A caller asking for more grows it once.
+constexpr std::size_t kDefaultPairs = 512;
+
+// What matching needs of the calling thread, kept from call to call: the
+// JIT's stack, made at the thread's first JIT match, and the offset vector
+// (two-thirds pairs, one-third the library's workspace).  Plain data, so
+// that reading it costs one load: a thread_local with a destructor would
+// take a guard and two lookups of the dynamic linker at every use.  The
+// initial-exec model reads it at a fixed offset from the thread pointer;
+// it is a few words, well inside the static TLS glibc keeps for libraries
+// loaded later.
+struct ThreadState {
+  pcre_jit_stack* stack;
+  bool tried;
+  bool cleaner_made;
+  int* vector;
+  std::size_t vector_size;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local ThreadState thread_state_data{};
+
+// Frees the thread's state when the thread ends; made at the first
+// allocation, off the per-call path.
+struct ThreadCleaner {
+  ~ThreadCleaner() {
+    ThreadState& state = thread_state_data;
+    if (state.stack != nullptr) pcre_jit_stack_free(state.stack);
+    delete[] state.vector;
+    state = ThreadState{};
+  }
+};
+
+void make_cleaner(ThreadState& state) {
+  if (state.cleaner_made) return;
+  state.cleaner_made = true;
+  thread_local ThreadCleaner cleaner;
+  (void)cleaner;
+}
+
+ThreadState& thread_state() { return thread_state_data; }
+
+// Room for `needed` ints in the thread's vector; false when no memory is left.
+bool grow_vector(ThreadState& state, std::size_t needed) {
+  if (state.vector_size >= needed) return true;
+  make_cleaner(state);
+  int* grown = new (std::nothrow) int[needed];
+  if (grown == nullptr) return false;
+  delete[] state.vector;
+  state.vector = grown;
+  state.vector_size = needed;
+  return true;
+}
+
+// The thread's JIT stack; null (the JIT then uses 32 KiB of machine stack)
+// when it could not be made.
+pcre_jit_stack* jit_stack_of(ThreadState& state) {
+  if (!state.tried) {
+    state.tried = true;
+    make_cleaner(state);
+    state.stack = pcre_jit_stack_alloc(kJitStackStart, kJitStackMax);
+  }
+  return state.stack;
+}
+
+// Called by the JIT when pcre_exec runs JIT code; the fast path is given
+// the stack directly.
+pcre_jit_stack* thread_jit_stack(void*) { return jit_stack_of(thread_state()); }
+
+std::size_t bytes_per_recursion() {
+  static const std::size_t bytes = [] {
+    // A negative vector size asks pcre_exec for the size of its frame.
+    int frame = -pcre_exec(nullptr, nullptr, nullptr, -999, -999, 0, nullptr, 0);
+    return frame > 0 ? static_cast<std::size_t>(frame) + frame / 4 : kFallbackFrameSize;
+  }();
+  return bytes;
+}
+
+// How deep the interpreter may recurse from here without leaving the stack.
+unsigned long recursion_budget() {
+  std::size_t free_bytes = free_stack_bytes();
+  if (free_bytes <= kStackReserve + bytes_per_recursion()) return 1;
+  return static_cast<unsigned long>((free_bytes - kStackReserve) / bytes_per_recursion());
+}
+
+constexpr int kNewlineBits =
+    PCRE_NEWLINE_CR | PCRE_NEWLINE_LF | PCRE_NEWLINE_CRLF | PCRE_NEWLINE_ANY | PCRE_NEWLINE_ANYCRLF;
+
+bool crlf_newline(const pcre* code) {
+  unsigned long options = 0;
+  pcre_fullinfo(code, nullptr, PCRE_INFO_OPTIONS, &options);
+  int newline = static_cast<int>(options) & kNewlineBits;
+  if (newline == 0) {
+    int config = 0;
+    pcre_config(PCRE_CONFIG_NEWLINE, &config);
+    // The library reports its default as the character values.
+    constexpr int kConfigCrlf = ('\r' << 8) | '\n';
+    constexpr int kConfigAny = -1;
+    constexpr int kConfigAnyCrlf = -2;
+    return config == kConfigCrlf || config == kConfigAny || config == kConfigAnyCrlf;
+  }
+  return newline == PCRE_NEWLINE_CRLF || newline == PCRE_NEWLINE_ANY || newline == PCRE_NEWLINE_ANYCRLF;
+}
+
+MatchStatus status_of(int rc) {
+  switch (rc) {
+    case PCRE_ERROR_NOMATCH:
+      return MatchStatus::kNoMatch;
+    case PCRE_ERROR_MATCHLIMIT:
+      return MatchStatus::kMatchLimit;
+    case PCRE_ERROR_RECURSIONLIMIT:
+    case PCRE_ERROR_JIT_STACKLIMIT:
+      return MatchStatus::kDepthLimit;
+    case PCRE_ERROR_BADUTF8:
+    case PCRE_ERROR_BADUTF8_OFFSET:
+    case PCRE_ERROR_SHORTUTF8:
+      return MatchStatus::kBadUtf;
+    case PCRE_ERROR_NOMEMORY:
+      return MatchStatus::kNoMemory;
+    default:
+      return MatchStatus::kError;
+  }
+}
+
+}  // namespace
+
+const char* name() noexcept { return "pcre1"; }
+
+bool jit_available() noexcept {
+  static const bool available = [] {
+    int jit = 0;
+    return pcre_config(PCRE_CONFIG_JIT, &jit) == 0 && jit != 0;
+  }();
+  return available;
+}
+
+const char* library_version() noexcept { return pcre_version(); }
+
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables, std::string& message,
+              std::size_t& error_offset) noexcept {
+  try {
+    std::string terminated(text);  // pcre_compile wants a NUL
+    const char* error = nullptr;
+    int offset = 0;
+    pcre* code = pcre_compile(terminated.c_str(), map_options(kCompileNames, options), &error, &offset, tables);
+    if (code == nullptr) {
+      message = error != nullptr ? error : "compilation failed";
+      error_offset = offset < 0 ? 0 : static_cast<std::size_t>(offset);
+      return nullptr;
+    }
+    // PCRE 8.39's JIT reports captures the interpreter and Perl do not for
+    // a group repeated possessively and for groups inside lookarounds: such
+    // patterns get study data without JIT code.  pcre_study computes a
+    // wrong minimum length for some back references (into a branch-reset
+    // group, /(?|(abc)|(d))\1/ missing "dd"; into the group they stand in,
+    // /(a|\1?)/ missing the empty match at the end), and this JIT ignores
+    // PCRE_NOTEMPTY for the latter; the minimum length also counts what
+    // follows an optional group holding (*ACCEPT), /((*ACCEPT)a)?b/ missing
+    // the empty match.  The start-up optimisations of the study and the JIT
+    // skip start positions that a backtracking verb, (*SKIP) and the like,
+    // would have acted on.  A pattern with a back reference or a verb gets
+    // no study at all, since the library has no option that keeps the rest
+    // of the study without the minimum length.
+    PatternReading reading = read_pattern(text, options);
+    const char* study_error = nullptr;
+    bool jit = jit_available() && !reading.possessive_group && !reading.capture_in_lookaround;
+    pcre_extra* extra = reading.back_reference || reading.accept || reading.control_verb
+                            ? nullptr
+                            : pcre_study(code, jit ? PCRE_STUDY_JIT_COMPILE : 0, &study_error);
+    bool has_jit = extra != nullptr && (extra->flags & PCRE_EXTRA_EXECUTABLE_JIT) != 0;
+    if (has_jit) pcre_assign_jit_stack(extra, thread_jit_stack, nullptr);
+    int captures = 0;
+    pcre_fullinfo(code, nullptr, PCRE_INFO_CAPTURECOUNT, &captures);
+    unsigned long compiled_options = 0;
+    pcre_fullinfo(code, nullptr, PCRE_INFO_OPTIONS, &compiled_options);
+    auto* object = new (std::nothrow)
+        Code{code, extra, has_jit, (compiled_options & PCRE_UTF8) != 0, crlf_newline(code),
+             static_cast<std::size_t>(captures)};
+    if (object == nullptr) {
+      if (extra != nullptr) pcre_free_study(extra);
+      pcre_free(code);
+      message.clear();
+    }
+    return object;
+  } catch (...) {
+    message.clear();
+    return nullptr;
+  }
+}
+
+void release(Code* code) noexcept {
+  if (code == nullptr) return;
+  if (code->extra != nullptr) pcre_free_study(code->extra);
+  pcre_free(code->code);
+  delete code;
+}
+
+bool has_match_data(const Code* code) noexcept { return code->extra != nullptr; }
+
+bool has_jit_code(const Code* code) noexcept { return code->jit; }
+
+Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept {
+  Session session;
+  session.code = code;
+  session.use_match_data = use_match_data;
+  session.pair_capacity = pair_capacity;
+  ThreadState& state = thread_state();
+  // Room for every group of the pattern as well, so that the library never
+  // reports a full vector: its count is then the highest group set, which
+  // the interpreter and the JIT tell alike (below), and a full vector is
+  // the package's own reading.
+  std::size_t room = pair_capacity < code->captures + 1 ? code->captures + 1 : pair_capacity;
+  std::size_t needed = 3 * (room > kDefaultPairs ? room : kDefaultPairs);
+  if (grow_vector(state, needed)) session.storage = state.vector;
+  if (use_match_data && code->jit) session.jit = jit_stack_of(state);
+  return session;
+}
+
+MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
+                   unsigned options, std::size_t* offsets) noexcept {
+  if (length > static_cast<std::size_t>(INT_MAX) || start > length) return {MatchStatus::kError, 0};
+  if (session.storage == nullptr) return {MatchStatus::kNoMemory, 0};
+  const Code* code = session.code;
+  // Read again at every attempt: another session of this thread may have
+  // grown the vector since (it never shrinks).
+  int* vector = thread_state_data.vector;
+  std::size_t pair_capacity = session.pair_capacity;
+  std::size_t room = pair_capacity < code->captures + 1 ? code->captures + 1 : pair_capacity;
+  int vector_size = static_cast<int>(3 * room);
+  int exec_options = kExecMap.bits[options & exec_option::kAll];
+  int rc;
+  // The JIT's fast path skips pcre_exec's checks of its arguments, the
+  // UTF-8 check among them, and takes the thread's stack without asking;
+  // this JIT cannot run an anchored attempt at all.  So it takes every
+  // attempt but those and one that must check the subject.
+  if (session.jit != nullptr && (exec_options & PCRE_ANCHORED) == 0 &&
+      (!code->utf || (exec_options & PCRE_NO_UTF8_CHECK) != 0)) {
+    rc = pcre_jit_exec(code->code, code->extra, subject, static_cast<int>(length), static_cast<int>(start),
+                       exec_options, vector, vector_size, static_cast<pcre_jit_stack*>(session.jit));
+  } else {
+    const pcre_extra* use = session.use_match_data ? code->extra : nullptr;
+    pcre_extra bounded;
+    // The JIT runs on its own stack and ignores the recursion limit; only
+    // the interpreter (no JIT code, or an anchored attempt) needs the
+    // bound, so only it pays for computing it, once per session: every
+    // attempt of a call starts at the same depth.  A private copy of the
+    // study block carries the bound: the shared one is never written after
+    // it is published.
+    bool interpreter = use == nullptr || !code->jit || (exec_options & PCRE_ANCHORED) != 0;
+    if (interpreter) {
+      if (session.recursion_budget == 0) session.recursion_budget = recursion_budget();
+      std::memset(&bounded, 0, sizeof bounded);
+      if (use != nullptr) bounded = *use;
+      bounded.flags |= PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+      bounded.match_limit_recursion = session.recursion_budget;
+      use = &bounded;
+    }
+    rc = pcre_exec(code->code, use, subject, static_cast<int>(length), static_cast<int>(start), exec_options,
+                   vector, vector_size);
+  }
+  if (rc < 0) return {status_of(rc), 0};
+  std::size_t pairs = rc == 0 ? room : static_cast<std::size_t>(rc);
+  // The count is one more than the highest group set; the JIT also counts
+  // groups set on a path it then left (/((.)|a|(?<=a))*/ and the like), which
+  // the interpreter does not.
+  while (pairs > 1 && vector[2 * pairs - 2] < 0) --pairs;
+  if (pairs > pair_capacity) pairs = pair_capacity;
+  for (std::size_t i = 0; i < 2 * pairs; ++i) {
+    offsets[i] = vector[i] < 0 ? kUnset : static_cast<std::size_t>(vector[i]);
+  }
+  return {MatchStatus::kMatch, pairs};
+}
+
+MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
+                                unsigned options, unsigned long limit, unsigned long& count) noexcept {
+  const Code* code = session.code;
+  int exec_options = kExecMap.bits[options & exec_option::kAll];
+  if (session.jit == nullptr || session.storage == nullptr || (exec_options & PCRE_ANCHORED) != 0 ||
+      (code->utf && (exec_options & PCRE_NO_UTF8_CHECK) == 0) || length > static_cast<std::size_t>(INT_MAX) ||
+      offset > length) {
+    return MatchStatus::kError;
+  }
+  int* vector = thread_state_data.vector;
+  auto* stack = static_cast<pcre_jit_stack*>(session.jit);
+  // The whole match is all a count needs: one pair and its workspace.
+  constexpr int kVectorSize = 3;
+  int at = static_cast<int>(offset);
+  const int end = static_cast<int>(length);
+  unsigned long counted = 0;
+  MatchStatus status = MatchStatus::kMatch;
+  while (limit == 0 || counted < limit) {
+    int rc = pcre_jit_exec(code->code, code->extra, subject, end, at, exec_options, vector, kVectorSize, stack);
+    if (rc < 0) {
+      status = status_of(rc);
+      break;
+    }
+    if (vector[0] < at || vector[1] <= vector[0]) break;
+    ++counted;
+    at = vector[1];
+  }
+  offset = static_cast<std::size_t>(at);
+  count += counted;
+  return status;
+}
+
+std::size_t capture_count(const Code* code) noexcept { return code->captures; }
+bool is_utf(const Code* code) noexcept { return code->utf; }
+bool crlf_is_newline(const Code* code) noexcept { return code->crlf; }
+
+NameTable name_table(const Code* code) noexcept {
+  int count = 0;
+  int entry_size = 0;
+  const unsigned char* table = nullptr;
+  pcre_fullinfo(code->code, nullptr, PCRE_INFO_NAMECOUNT, &count);
+  pcre_fullinfo(code->code, nullptr, PCRE_INFO_NAMEENTRYSIZE, &entry_size);
+  pcre_fullinfo(code->code, nullptr, PCRE_INFO_NAMETABLE, &table);
+  if (count <= 0 || entry_size <= 2 || table == nullptr) return {};
+  return {table, static_cast<std::size_t>(count), static_cast<std::size_t>(entry_size)};
+}
+
+const unsigned char* make_tables() noexcept { return pcre_maketables(); }
+
+void release_tables(const unsigned char* tables) noexcept { pcre_free(const_cast<unsigned char*>(tables)); }
+
+}  // namespace pattern::backend

@@ -1,0 +1,368 @@
+// The backend on PCRE2 (10.x, pcre2.h, 8-bit code units): everything that
+// talks to it.
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+static_assert(PCRE2_UNSET == SIZE_MAX, "unset offsets are copied as they are");
+
+#include "pattern/backend.h"
+#include "pattern/jit_faults.h"
+#include "pattern/options.h"
+#include "pattern/utf8.h"
+
+namespace pattern::backend {
+
+struct Code {
+  pcre2_code* code;
+  bool jit;
+  bool utf;
+  bool crlf;
+  std::size_t captures;
+};
+
+namespace {
+
+constexpr OptionName<std::uint32_t> kCompileNames[] = {
+    {compile_option::kCaseless, PCRE2_CASELESS},
+    {compile_option::kMultiline, PCRE2_MULTILINE},
+    {compile_option::kDotAll, PCRE2_DOTALL},
+    {compile_option::kExtended, PCRE2_EXTENDED},
+    {compile_option::kAnchored, PCRE2_ANCHORED},
+    {compile_option::kDollarEndOnly, PCRE2_DOLLAR_ENDONLY},
+    {compile_option::kUngreedy, PCRE2_UNGREEDY},
+    {compile_option::kUtf, PCRE2_UTF},
+};
+
+// kNoUtfCheck has no row: the package checks the subject itself (below)
+// and always tells the library not to.
+constexpr OptionName<std::uint32_t> kExecNames[] = {
+    {exec_option::kAnchored, PCRE2_ANCHORED},
+    {exec_option::kNotBol, PCRE2_NOTBOL},
+    {exec_option::kNotEol, PCRE2_NOTEOL},
+    {exec_option::kNotEmpty, PCRE2_NOTEMPTY},
+    {exec_option::kNotEmptyAtStart, PCRE2_NOTEMPTY_ATSTART},
+};
+
+constexpr auto kExecMap = make_exec_map(kExecNames);
+
+// The JIT's stack starts small and grows on demand up to kJitStackMax, one
+// per thread, made at its first JIT match, as under PCRE.
+constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
+constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
+
+// The interpreter keeps its backtracking frames on the heap.  The match
+// limit is PCRE's own default, so that the same patterns give up; the heap
+// limit bounds the memory of one match (the library's default is 20 GB)
+// and so, in practice, its depth.  All three are set, so that a library
+// built with other defaults answers the same.
+constexpr std::uint32_t kMatchLimit = 10000000;
+constexpr std::uint32_t kDepthLimit = 10000000;
+constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
+
+// Pairs of the match data kept per thread; a caller asking for more grows
+// it once.
+constexpr std::uint32_t kDefaultPairs = 512;
+
+// What matching needs of the calling thread, kept from call to call: match
+// data, so that matching allocates nothing per call; a match context with
+// the limits; and the JIT's stack, made at the thread's first JIT match and
+// assigned to the context directly, so that the JIT asks no callback for
+// it at every match.  Plain data, so that reading it costs one load: a
+// thread_local with a destructor would take a guard and two lookups of the
+// dynamic linker at every use.  The initial-exec model reads it at a fixed
+// offset from the thread pointer; it is a few words, well inside the
+// static TLS glibc keeps for libraries loaded later.
+struct ThreadState {
+  pcre2_match_data* data;
+  std::uint32_t pairs;
+  pcre2_match_context* context;
+  pcre2_jit_stack* stack;
+  bool stack_tried;
+  bool cleaner_made;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local ThreadState thread_state_data{};
+
+// Frees the thread's state when the thread ends; made at the first
+// allocation, off the per-call path.
+struct ThreadCleaner {
+  ~ThreadCleaner() {
+    ThreadState& state = thread_state_data;
+    if (state.data != nullptr) pcre2_match_data_free(state.data);
+    if (state.context != nullptr) pcre2_match_context_free(state.context);
+    if (state.stack != nullptr) pcre2_jit_stack_free(state.stack);
+    state = ThreadState{};
+  }
+};
+
+void make_cleaner(ThreadState& state) {
+  if (state.cleaner_made) return;
+  state.cleaner_made = true;
+  thread_local ThreadCleaner cleaner;
+  (void)cleaner;
+}
+
+ThreadState& thread_state() { return thread_state_data; }
+
+// The thread's match data with room for at least `pairs` pairs; null when
+// no memory is left.
+pcre2_match_data* match_data_of(ThreadState& state, std::uint32_t pairs) {
+  if (pairs < kDefaultPairs) pairs = kDefaultPairs;
+  if (state.data == nullptr || state.pairs < pairs) {
+    make_cleaner(state);
+    pcre2_match_data* grown = pcre2_match_data_create(pairs, nullptr);
+    if (grown == nullptr) return nullptr;
+    if (state.data != nullptr) pcre2_match_data_free(state.data);
+    state.data = grown;
+    state.pairs = pairs;
+  }
+  return state.data;
+}
+
+// The thread's match context, with the JIT stack when `jit`; null when no
+// memory is left.  Without a stack of its own the JIT uses 32 KiB of
+// machine stack.
+pcre2_match_context* context_of(ThreadState& state, bool jit) {
+  if (state.context == nullptr) {
+    make_cleaner(state);
+    state.context = pcre2_match_context_create(nullptr);
+    if (state.context == nullptr) return nullptr;
+    pcre2_set_match_limit(state.context, kMatchLimit);
+    pcre2_set_depth_limit(state.context, kDepthLimit);
+    pcre2_set_heap_limit(state.context, kHeapLimitKiB);
+  }
+  if (jit && !state.stack_tried) {
+    state.stack_tried = true;
+    state.stack = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
+    if (state.stack != nullptr) pcre2_jit_stack_assign(state.context, nullptr, state.stack);
+  }
+  return state.context;
+}
+
+MatchStatus status_of(int rc) {
+  if (rc == PCRE2_ERROR_NOMATCH) return MatchStatus::kNoMatch;
+  if (rc == PCRE2_ERROR_MATCHLIMIT) return MatchStatus::kMatchLimit;
+  if (rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+    return MatchStatus::kDepthLimit;
+  }
+  if ((rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21) || rc == PCRE2_ERROR_BADUTFOFFSET) {
+    return MatchStatus::kBadUtf;
+  }
+  if (rc == PCRE2_ERROR_NOMEMORY) return MatchStatus::kNoMemory;
+  return MatchStatus::kError;
+}
+
+std::uint32_t info_number(const pcre2_code* code, std::uint32_t what) {
+  std::uint32_t value = 0;
+  pcre2_pattern_info(code, what, &value);
+  return value;
+}
+
+}  // namespace
+
+const char* name() noexcept { return "pcre2"; }
+
+bool jit_available() noexcept {
+  static const bool available = [] {
+    std::uint32_t jit = 0;
+    return pcre2_config(PCRE2_CONFIG_JIT, &jit) >= 0 && jit != 0;
+  }();
+  return available;
+}
+
+const char* library_version() noexcept {
+  // The text is short ("10.42 2022-12-11"); the library says how long.
+  thread_local char text[128];
+  int needed = pcre2_config(PCRE2_CONFIG_VERSION, nullptr);
+  if (needed <= 0 || static_cast<std::size_t>(needed) > sizeof text) return "";
+  pcre2_config(PCRE2_CONFIG_VERSION, text);
+  return text;
+}
+
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables, std::string& message,
+              std::size_t& error_offset) noexcept {
+  pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
+  if (context == nullptr) {
+    message.clear();
+    return nullptr;
+  }
+  if (tables != nullptr) pcre2_set_character_tables(context, tables);
+#ifdef PCRE2_EXTRA_ALLOW_LOOKAROUND_BSK
+  // \K inside a lookaround, which PCRE allowed and PCRE2 10.38 began to
+  // refuse by default.
+  pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALLOW_LOOKAROUND_BSK);
+#endif
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
+                                   map_options(kCompileNames, options), &error, &offset, context);
+  pcre2_compile_context_free(context);
+  if (code == nullptr) {
+    try {
+      PCRE2_UCHAR buffer[256];
+      message = pcre2_get_error_message(error, buffer, sizeof buffer) >= 0
+                    ? reinterpret_cast<const char*>(buffer)
+                    : "compilation failed";
+    } catch (...) {
+      message.clear();
+    }
+    error_offset = offset;
+    return nullptr;
+  }
+  // A pattern the JIT cannot take (or a library without JIT) is matched by
+  // the interpreter; so is one whose JIT code PCRE2 10.42 gets wrong as
+  // PCRE 8.39 did: a group repeated possessively, and captures inside a
+  // lookaround, which the JIT leaves unset where the interpreter keeps
+  // them, /(((?=.|$()()())())|a)*/ on "aa" and the like; so do groups a
+  // subroutine call set, and the start positions a backtracking verb acts
+  // on differ.
+  PatternReading reading = read_pattern(text, options);
+  bool jit = !reading.possessive_group && !reading.capture_in_lookaround && !reading.subroutine_call &&
+             !reading.control_verb && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+  if (jit) {
+    std::size_t size = 0;
+    jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;
+  }
+  std::uint32_t newline = info_number(code, PCRE2_INFO_NEWLINE);
+  auto* object = new (std::nothrow)
+      Code{code, jit, (info_number(code, PCRE2_INFO_ALLOPTIONS) & PCRE2_UTF) != 0,
+           newline == PCRE2_NEWLINE_CRLF || newline == PCRE2_NEWLINE_ANY || newline == PCRE2_NEWLINE_ANYCRLF,
+           info_number(code, PCRE2_INFO_CAPTURECOUNT)};
+  if (object == nullptr) {
+    pcre2_code_free(code);
+    message.clear();
+  }
+  return object;
+}
+
+void release(Code* code) noexcept {
+  if (code == nullptr) return;
+  pcre2_code_free(code->code);
+  delete code;
+}
+
+bool has_match_data(const Code* code) noexcept { return code->jit; }
+
+bool has_jit_code(const Code* code) noexcept { return code->jit; }
+
+Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept {
+  Session session;
+  session.code = code;
+  session.use_match_data = use_match_data;
+  session.pair_capacity = pair_capacity > UINT16_MAX ? UINT16_MAX : pair_capacity;
+  ThreadState& state = thread_state();
+  bool jit = use_match_data && code->jit;
+  pcre2_match_context* context = context_of(state, jit);
+  // Room for every group of the pattern as well, so that the count is
+  // always the library's (below) and a full vector the package's reading.
+  std::size_t room = session.pair_capacity < code->captures + 1 ? code->captures + 1 : session.pair_capacity;
+  if (room > UINT16_MAX) room = UINT16_MAX;
+  pcre2_match_data* data = match_data_of(state, static_cast<std::uint32_t>(room));
+  if (context != nullptr && data != nullptr) {
+    session.context = context;
+    session.storage = data;
+  }
+  if (jit) session.jit = state.stack;
+  return session;
+}
+
+MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
+                   unsigned options, std::size_t* offsets) noexcept {
+  if (length > static_cast<std::size_t>(INT_MAX) || start > length) return {MatchStatus::kError, 0};
+  const Code* code = session.code;
+  // PCRE2 checks only the part of the subject a match could look at; PCRE
+  // checked all of it, and an invalid subject gives no match whatever the
+  // start.  The package checks as PCRE did and then tells PCRE2 not to.
+  if (code->utf && (options & exec_option::kNoUtfCheck) == 0) {
+    if (!valid_utf8(subject, length) || !starts_character(subject, length, start)) {
+      return {MatchStatus::kBadUtf, 0};
+    }
+  }
+  if (session.storage == nullptr) return {MatchStatus::kNoMemory, 0};
+  // Read again at every attempt: another session of this thread may have
+  // replaced the match data by a larger one since (it never shrinks).
+  pcre2_match_data* data = thread_state_data.data;
+  auto* context = static_cast<pcre2_match_context*>(session.context);
+  std::size_t pair_capacity = session.pair_capacity;
+  bool use_match_data = session.use_match_data;
+  std::uint32_t bits = kExecMap.bits[options & exec_option::kAll];
+  auto text = reinterpret_cast<PCRE2_SPTR>(subject != nullptr ? subject : "");
+  int rc;
+  if (use_match_data && code->jit && (bits & PCRE2_ANCHORED) == 0) {
+    // The JIT's own entry: no option checks, and no UTF check, which the
+    // package has made.
+    rc = pcre2_jit_match(code->code, text, length, start, bits, data, context);
+  } else {
+    bits |= PCRE2_NO_UTF_CHECK;
+    if (!use_match_data) bits |= PCRE2_NO_JIT;
+    rc = pcre2_match(code->code, text, length, start, bits, data, context);
+  }
+  if (rc < 0) return {status_of(rc), 0};
+  // The match data may hold more pairs than asked for: report only those.
+  std::size_t held = pcre2_get_ovector_count(data);
+  std::size_t pairs = rc == 0 ? held : static_cast<std::size_t>(rc);
+  const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+  // The count is one more than the highest group set, as PCRE gives it;
+  // PCRE2 also counts groups set on a path it then left (a subroutine call,
+  // a repeated group), in the JIT and the interpreter alike.
+  while (pairs > 1 && vector[2 * pairs - 2] == PCRE2_UNSET) --pairs;
+  if (pairs > pair_capacity) pairs = pair_capacity;
+  std::memcpy(offsets, vector, 2 * pairs * sizeof(std::size_t));
+  return {MatchStatus::kMatch, pairs};
+}
+
+MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
+                                unsigned options, unsigned long limit, unsigned long& count) noexcept {
+  const Code* code = session.code;
+  std::uint32_t bits = kExecMap.bits[options & exec_option::kAll];
+  // The package checks UTF-8 itself, at the first attempt of an iteration.
+  if (!session.use_match_data || !code->jit || session.storage == nullptr || (bits & PCRE2_ANCHORED) != 0 ||
+      (code->utf && (options & exec_option::kNoUtfCheck) == 0) || length > static_cast<std::size_t>(INT_MAX) ||
+      offset > length) {
+    return MatchStatus::kError;
+  }
+  pcre2_match_data* data = thread_state_data.data;
+  auto* context = static_cast<pcre2_match_context*>(session.context);
+  const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+  auto text = reinterpret_cast<PCRE2_SPTR>(subject);
+  std::size_t at = offset;
+  unsigned long counted = 0;
+  MatchStatus status = MatchStatus::kMatch;
+  while (limit == 0 || counted < limit) {
+    int rc = pcre2_jit_match(code->code, text, length, at, bits, data, context);
+    if (rc < 0) {
+      status = status_of(rc);
+      break;
+    }
+    if (vector[0] < at || vector[1] <= vector[0]) break;
+    ++counted;
+    at = vector[1];
+  }
+  offset = at;
+  count += counted;
+  return status;
+}
+
+std::size_t capture_count(const Code* code) noexcept { return code->captures; }
+bool is_utf(const Code* code) noexcept { return code->utf; }
+bool crlf_is_newline(const Code* code) noexcept { return code->crlf; }
+
+NameTable name_table(const Code* code) noexcept {
+  std::uint32_t count = info_number(code->code, PCRE2_INFO_NAMECOUNT);
+  std::uint32_t entry_size = info_number(code->code, PCRE2_INFO_NAMEENTRYSIZE);
+  PCRE2_SPTR table = nullptr;
+  pcre2_pattern_info(code->code, PCRE2_INFO_NAMETABLE, &table);
+  if (count == 0 || entry_size <= 2 || table == nullptr) return {};
+  return {table, count, entry_size};
+}
+
+const unsigned char* make_tables() noexcept { return pcre2_maketables(nullptr); }
+
+void release_tables(const unsigned char* tables) noexcept { pcre2_maketables_free(nullptr, tables); }
+
+}  // namespace pattern::backend

@@ -1,0 +1,57 @@
+// The text a substitution builds: grown geometrically with realloc, which
+// moves a large block by remapping its pages instead of copying them, so a
+// result of any size costs time linear in its length.  The appends are
+// inline: a substitution makes two or more per match.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace pattern {
+
+struct TextBuffer {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer() { std::free(data); }
+
+  // Room for `wanted` bytes in all.  Throws std::bad_alloc.
+  void reserve(std::size_t wanted) {
+    if (wanted <= capacity) return;
+    void* grown = std::realloc(data, wanted);
+    if (grown == nullptr) throw std::bad_alloc();
+    data = static_cast<char*>(grown);
+    capacity = wanted;
+  }
+
+  // Throws std::bad_alloc.
+  void append(const char* text, std::size_t length) {
+    if (length > capacity - size) grow(length);
+    if (length != 0) std::memcpy(data + size, text, length);
+    size += length;
+  }
+  void append(std::string_view text) { append(text.data(), text.size()); }
+  void push_back(char c) {
+    if (size == capacity) grow(1);
+    data[size++] = c;
+  }
+
+  std::string_view view() const { return {data != nullptr ? data : "", size}; }
+
+ private:
+  void grow(std::size_t more) {
+    std::size_t wanted = size + more;
+    if (wanted < size) throw std::bad_alloc();
+    std::size_t doubled = capacity * 2;
+    reserve(doubled > wanted ? doubled : wanted);
+  }
+};
+
+}  // namespace pattern

@@ -1,0 +1,63 @@
+# The library records no interpreter library: Regina 3.6, 3.9 or any other
+# host of the classic SAA API loads the same file.  The SAA calls it makes
+# stay undefined, without a symbol version of one interpreter, and they are
+# the only undefined symbols that none of its needed libraries defines (what
+# the linker's -z defs would have said).
+cmake_policy(SET CMP0057 NEW)
+execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf -d failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" needed_lines "${dynamic}")
+set(needed "")
+foreach(line ${needed_lines})
+  string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" name "${line}")
+  list(APPEND needed ${name})
+  if(name MATCHES "regina|rexx")
+    message(FATAL_ERROR "the library needs the interpreter library ${name}; needed: ${needed}")
+  endif()
+endforeach()
+
+execute_process(COMMAND nm -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE undefined RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${undefined}")
+
+# Every symbol the needed libraries define, found the way the dynamic
+# linker finds them (ldd gives the paths).
+execute_process(COMMAND ldd ${LIBRARY} OUTPUT_VARIABLE ldd_out RESULT_VARIABLE rc)
+string(REGEX MATCHALL "[ \t](/[^ \n]+) \\(0x" paths "${ldd_out}")
+set(defined "")
+foreach(p ${paths})
+  string(REGEX REPLACE "^[ \t](/[^ ]+) .*" "\\1" p "${p}")
+  execute_process(COMMAND nm -D --defined-only ${p} OUTPUT_VARIABLE out)
+  string(REGEX MATCHALL "[^\n]+" defs "${out}")
+  foreach(d ${defs})
+    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] ([^@]+).*" "\\1" d "${d}")
+    list(APPEND defined ${d})
+  endforeach()
+endforeach()
+
+set(left "")
+foreach(line ${lines})
+  if(NOT line MATCHES "^ *U ")
+    continue()  # weak references may stay unresolved
+  endif()
+  string(REGEX REPLACE "^ *U " "" symbol "${line}")
+  string(REGEX REPLACE "@.*" "" bare "${symbol}")
+  if(bare IN_LIST SAA_CALLS)
+    if(NOT symbol STREQUAL bare)
+      message(FATAL_ERROR "${symbol}: an SAA call bound to one interpreter's symbol version")
+    endif()
+    list(APPEND left ${bare})
+  elseif(NOT bare IN_LIST defined)
+    message(FATAL_ERROR "${symbol} is undefined and none of the needed libraries (${needed}) defines it")
+  endif()
+endforeach()
+list(SORT left)
+set(expected ${SAA_CALLS})
+list(SORT expected)
+if(NOT left STREQUAL expected)
+  message(FATAL_ERROR "SAA calls left to the host differ\n  expected: ${expected}\n  found:    ${left}")
+endif()

@@ -1,0 +1,83 @@
+// Iterations of one thread open side by side: each attempt reads the
+// thread's matching storage afresh, so an iteration that grows it (a
+// pattern with more groups than PCREExec reports) leaves an open one
+// intact.  The sanitizer build catches a use of the storage it replaced.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pattern/compile.h"
+#include "pattern/iterate.h"
+
+namespace {
+
+pattern::Target compile_target(const std::string& argument) {
+  pattern::Delimited delimited;
+  EXPECT_EQ(pattern::parse_delimited(argument, delimited), pattern::ParseStatus::kOk);
+  pattern::CompileResult result = pattern::compile(delimited);
+  EXPECT_TRUE(result.ok) << result.text;
+  pattern::Target target;
+  EXPECT_TRUE(pattern::parse_handle(result.text, target)) << result.text;
+  return target;
+}
+
+TEST(Iterate, SessionsOfOneThreadSideBySide) {
+  pattern::Target small = compile_target("/(a)(b)?/");
+  // 700 groups: more pairs than the storage every thread starts with.
+  std::string wide_text = "/";
+  for (int i = 0; i < 700; ++i) wide_text += "(c)";
+  wide_text += "/";
+  pattern::Target wide = compile_target(wide_text);
+  const std::string subject = "a-ab-a";
+  const std::string wide_subject(1400, 'c');
+
+  std::vector<std::size_t> offsets(2 * pattern::kReportedPairs);
+  pattern::MatchCursor first = pattern::start_matches(small, subject.data(), subject.size(), 0, 0,
+                                                      offsets.data(), pattern::kReportedPairs);
+  std::size_t pairs = 0;
+  ASSERT_EQ(pattern::next_match(first, pairs), pattern::Step::kMatch);
+  EXPECT_EQ(offsets[0], 0u);
+
+  // A second iteration, of the wide pattern, grows the thread's storage.
+  std::vector<std::size_t> wide_offsets(2 * 701);
+  pattern::MatchCursor second = pattern::start_matches(wide, wide_subject.data(), wide_subject.size(), 0, 0,
+                                                       wide_offsets.data(), 701);
+  std::size_t wide_pairs = 0;
+  ASSERT_EQ(pattern::next_match(second, wide_pairs), pattern::Step::kMatch);
+  EXPECT_EQ(wide_pairs, 701u);
+  EXPECT_EQ(wide_offsets[2 * 700], 699u);
+
+  // The first goes on as if alone: "ab" at 2, then "a" at 5.
+  ASSERT_EQ(pattern::next_match(first, pairs), pattern::Step::kMatch);
+  EXPECT_EQ(pairs, 3u);
+  EXPECT_EQ(offsets[0], 2u);
+  EXPECT_EQ(offsets[5], 4u);
+  ASSERT_EQ(pattern::next_match(first, pairs), pattern::Step::kMatch);
+  EXPECT_EQ(offsets[0], 5u);
+  EXPECT_EQ(pattern::next_match(first, pairs), pattern::Step::kEnd);
+  ASSERT_EQ(pattern::next_match(second, wide_pairs), pattern::Step::kMatch);
+  EXPECT_EQ(wide_offsets[0], 700u);
+}
+
+TEST(Iterate, CountingAgreesWithTheSteps) {
+  // Runs of plain matches, empty matches between them, and the retry after
+  // each empty one.
+  pattern::Target target = compile_target("/a|(?=b)/");
+  const std::string subject = "aabaabbaaa";
+  std::vector<std::size_t> offsets(2 * pattern::kReportedPairs);
+  pattern::MatchCursor stepped = pattern::start_matches(target, subject.data(), subject.size(), 0, 0,
+                                                        offsets.data(), pattern::kReportedPairs);
+  unsigned long steps = 0;
+  std::size_t pairs = 0;
+  while (pattern::next_match(stepped, pairs) == pattern::Step::kMatch) ++steps;
+  for (unsigned long limit : {0ul, 1ul, 3ul, 4ul, 100ul}) {
+    pattern::MatchCursor counted = pattern::start_matches(target, subject.data(), subject.size(), 0, 0,
+                                                          offsets.data(), pattern::kReportedPairs);
+    unsigned long count = 0;
+    ASSERT_EQ(pattern::count_matches(counted, limit, count), pattern::Step::kEnd);
+    EXPECT_EQ(count, limit == 0 || limit > steps ? steps : limit) << "limit " << limit;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+/* PCREGrep and PCREGrepBlock (extensions): records selected in one call. */
+call load_package
+nul = '00'x
+cr = '0d'x
+lf = '0a'x
+crlf = cr || lf
+ae = 'C3A4'x  /* a-umlaut in UTF-8 */
+
+/* stem_row label, pattern argument, records (a list of REXX expressions, the
+ * elements in.1 .. in.n; in.0 is their number), call arguments after the in
+ * stem name, result, out afterwards as grep_text shows it.  S is the
+ * handle; OUT and IN are dropped before each call. */
+call stem_row 'selects the matching', '/b/', "'abc', 'xyz', 'b'", "", '0', '2 | 1 [abc] | 3 [b]'
+call stem_row 'empty stem',            '/b/', "",                  "", '-1', '0'
+call stem_row 'empty stem, //',        '//',  "",                  "", '-1', '0'
+call stem_row 'empty record matches //', '//', "''",               "", '0', '1 | 1 []'
+call stem_row 'empty record, /b/',     '/b/', "''",                "", '-1', '0'
+call stem_row 'none selected',         '/z/', "'abc', 'xy'",      "", '-1', '0'
+call stem_row 'records taken whole: LF, CR', '/^b$/', "'a'lf'b', 'b'cr, 'b'", "", '0', '1 | 3 [b]'
+call stem_row 'multiline inside a record', '/^b$/m', "'a'lf'b', 'c'", "", '0', '1 | 1 [610A62]'
+call stem_row 'NUL bytes in records',  '/b/', "nul'b'nul, nul", "", '0', '1 | 1 [006200]'
+call stem_row 'NUL matched',           '/\x00/', "'a', nul", "", '0', '1 | 2 [00]'
+call stem_row 'each record its own subject', '/^a/', "'xa', 'ab'", "", '0', '1 | 2 [ab]'
+call stem_row 'invert',                '/b/', "'abc', 'xyz', ''", ", , 'v'", '0', '2 | 2 [xyz] | 3 []'
+call stem_row 'invert, all match',     '/a*/', "'abc', 'xyz'", ", , 'v'", '-1', '0'
+call stem_row 'count only',            '/b/', "'abc', 'xyz', 'b'", ", , 'c'", '0', '2 | - | -'
+call stem_row 'count only inverted',   '/b/', "'abc', 'xyz', 'b'", ", , 'vc'", '0', '1 | -'
+call stem_row 'count only, none',      '/z/', "'abc'", ", , 'c'", '-1', '0'
+call stem_row 'first match',           '/b+/', "'abbcb', 'x'", ", , 'f'", '0', '1 | 1 [abbcb] 2 2 4'
+call stem_row 'all matches',           '/b+/', "'abbcb', 'b'", ", , 'o'", '0', '2 | 1 [abbcb] 4 2 4 5 6 | 2 [b] 2 1 2'
+call stem_row 'all matches, empty ones', '/a*/', "'baaac'", ", , 'o'", '0', '1 | 1 [baaac] 8 1 1 2 5 5 5 6 6'
+call stem_row 'o with f is o',         '/b/', "'bb'", ", , 'fo'", '0', '1 | 1 [bb] 4 1 2 2 3'
+call stem_row 'f with o is o',         '/b/', "'bb'", ", , 'of'", '0', '1 | 1 [bb] 4 1 2 2 3'
+call stem_row 'positions inverted: none', '/b/', "'a', 'b'", ", , 'vo'", '0', '1 | 1 [a] 0'
+call stem_row 'UTF-8 positions count bytes', '/b/8', "ae'b'", ", , 'f'", '0', '1 | 1 [C3A462] 2 3 4'
+call stem_row 'start 2',               '/b/', "'b', 'b', 'b'", ", 2", '0', '2 | 2 [b] | 3 [b]'
+call stem_row 'start at the last',     '/b/', "'b', 'b'", ", 2", '0', '1 | 2 [b]'
+call stem_row 'start beyond the last', '/b/', "'b'", ", 2", '-1', '0'
+call stem_row 'limit 2',               '/b/', "'b', 'a', 'b', 'b'", ", , , 2", '0', '2 | 1 [b] | 3 [b]'
+call stem_row 'limit counts selected ones', '/b/', "'a', 'b', 'a', 'b'", ", , 'v', 1", '0', '1 | 1 [a]'
+call stem_row 'limit with count only', '/b/', "'b', 'b', 'b'", ", , 'c', 2", '0', '2 | - | -'
+call stem_row 'limit empty: all',      '/b/', "'b', 'b'", ", , , ''", '0', '2 | 1 [b] | 2 [b]'
+call stem_row 'exec letter A',         '/b/', "'ab', 'ba'", ", , 'A'", '0', '1 | 2 [ba]'
+call stem_row 'exec letter g',         '/a*/', "'', 'x', 'a'", ", , 'g'", '0', '1 | 3 [a]'
+call stem_row 'exec letter b',         '/^a/', "'a'", ", , 'b'", '-1', '0'
+call stem_row 'exec letter e',         '/a$/', "'a'", ", , 'e'", '-1', '0'
+call stem_row 'bad UTF-8 part-way',    '/a/8', "'a', 'FF'x", "", '-2', 'UNSET'
+call stem_row 'bad UTF-8 in an unselected record', '/z/8', "'a', 'FF'x", ", , 'v'", '-2', 'UNSET'
+
+/* in.0 and the records must hold values: "9" sets nothing. */
+call in_row 'in.0 unset',              "drop in.",                  '9'
+call in_row 'in.0 not a number',       "in.0 = 'x'",                '9'
+call in_row 'in.0 negative',           "in.0 = -1",                 '9'
+call in_row 'in.0 not whole',          "in.0 = 1.5",                '9'
+call in_row 'in.0 empty',              "in.0 = ''",                 '9'
+call in_row 'in.0 too large',          "in.0 = copies(9, 30)",      '9'
+call in_row 'in.0 with blanks',        "in.0 = ' 1 '; in.1 = 'b'",  '0'
+call in_row 'a record unset',          "in.0 = 3; in.1 = 'b'; in.3 = 'b'", '9'
+call in_row 'unset past the limit not read', "in.0 = 3; in.1 = 'b'", '0', ", , , 1"
+call in_row 'unset before start not read', "in.0 = 2; in.2 = 'b'", '0', ", 2"
+
+/* block_row label, pattern argument, call arguments after the handle (the
+ * block first), result, out as grep_text shows it for a block: out.0,
+ * out.0.1 and out.0.2, then per record its number, text, position. */
+call block_row 'lines',                '/b/', "'ab'lf'c'lf'b'lf", '0', '2 3 8 | 1 [ab] 1 | 3 [b] 6'
+call block_row 'no final line end',    '/b/', "'ab'lf'c'lf'b'", '0', '2 3 7 | 1 [ab] 1 | 3 [b] 6'
+call block_row 'empty block',          '//',  "''",               '-1', '0 0 1'
+call block_row 'omitted block is empty', '//', ", 1",             '-1', '0 0 1'
+call block_row 'one empty line',       '//',  "lf",               '0', '1 1 2 | 1 [] 1'
+call block_row 'empty lines',          '/^$/', "lf'a'lf||lf",     '0', '2 3 5 | 1 [] 1 | 3 [] 4'
+call block_row 'CRLF: CR not in the line', '/b$/', "'ab'crlf'b'cr||crlf", '0', '1 2 9 | 1 [ab] 1'  /* the second line is b and a CR */
+call block_row 'CRLF: empty line',     '/^$/', "crlf||crlf'a'",   '0', '2 3 6 | 1 [] 1 | 2 [] 3'
+call block_row 'CR at the very end is in the line', '/b\r$/', "'a'lf'b'cr", '0', '1 2 5 | 2 [620D] 3'
+call block_row 'lone CR inside a line', '/a\rb/', "'a'cr'b'lf", '0', '1 1 5 | 1 [610D62] 1'
+call block_row 'NUL bytes in lines',   '/b/', "nul'b'lf||nul", '0', '1 2 5 | 1 [0062] 1'
+call block_row 'no lookbehind across lines', '/(?<=a)b/', "'a'lf'b'lf'ab'", '0', '1 3 7 | 3 [ab] 5'
+call block_row 'no ^ matter of the block', '/^b/', "'ab'lf'bc'", '0', '1 2 6 | 2 [bc] 4'
+call block_row 'invert',               '/b/', "'ab'lf'c'lf||lf, , 'v'", '0', '2 3 7 | 2 [c] 4 | 3 [] 6'
+call block_row 'count only',           '/b/', "'ab'lf'c'lf'b', , 'c'", '0', '2 3 7 | - | -'
+call block_row 'count only, none',     '/z/', "'ab'lf'c', , 'c'", '-1', '0 2 5'
+call block_row 'all matches',          '/b/', "'bab'lf'b', , 'o'", '0', '2 2 6 | 1 [bab] 1 4 1 2 3 4 | 2 [b] 5 2 1 2'
+call block_row 'first match',          '/b/', "'bab'lf'b', , 'f'", '0', '2 2 6 | 1 [bab] 1 2 1 2 | 2 [b] 5 2 1 2'
+call block_row 'p: unterminated last line held back', '/b/', "'ab'lf'b', , 'p'", '0', '1 1 4 | 1 [ab] 1'
+call block_row 'p: nothing to hold back', '/b/', "'ab'lf'b'lf, , 'p'", '0', '2 2 6 | 1 [ab] 1 | 2 [b] 4'
+call block_row 'p: a single partial line', '/b/', "'abc', , 'p'", '-1', '0 0 1'
+call block_row 'p: CR held back with its line', '/b/', "'b'lf'b'cr, , 'p'", '0', '1 1 3 | 1 [b] 1'
+call block_row 'p: empty block',       '/b/', "'', , 'p'", '-1', '0 0 1'
+call block_row 'start: lines counted from it', '/b/', "'b'lf'b'lf'b', 3", '0', '2 2 6 | 1 [b] 3 | 2 [b] 5'
+call block_row 'start inside a line',  '/^b/', "'ab'lf'b', 2", '0', '2 2 5 | 1 [b] 2 | 2 [b] 4'
+call block_row 'start at end + 1',     '//',  "'ab', 3",          '-1', '0 0 3'
+call block_row 'start past end + 1',   '//',  "'ab', 9",          '-1', '0 0 9'
+call block_row 'limit: reading stops', '/b/', "'b'lf'a'lf'b'lf'b', , , 2", '0', '2 3 7 | 1 [b] 1 | 3 [b] 5'
+call block_row 'limit with invert',    '/b/', "'b'lf'a'lf'a', , 'v', 1", '0', '1 2 5 | 2 [a] 3'
+call block_row 'bad UTF-8 part-way',   '/b/8', "'b'lf'FF'x, , 'c'", '-2', 'UNSET'
+
+/* Refusals in the shared order: start, letters, handle, out name, limit,
+ * then the in name.  Nothing is set. */
+call check 'compile P', PCRECompile('P', '/b/'), '0'
+in.0 = 1; in.1 = 'b'
+call refusal_row 'start 0',             "PCREGrep('OUT', p, 'IN', 0)",          '6'
+call refusal_row 'start empty',         "PCREGrep('OUT', p, 'IN', '')",         '6'
+call refusal_row 'letter p in PCREGrep', "PCREGrep('OUT', p, 'IN', , 'p')",     '1'
+call refusal_row 'letter V',            "PCREGrep('OUT', p, 'IN', , 'V')",      '1'
+call refusal_row 'letter x in a block', "PCREGrepBlock('OUT', p, 'b', , 'x')",  '1'
+call refusal_row 'bad handle',          "PCREGrep('OUT', 'PCRE[0]', 'IN')",     '5'
+call refusal_row 'omitted handle',      "PCREGrepBlock('OUT', , 'b')",          '5'
+call refusal_row 'empty out',           "PCREGrep('', p, 'IN')",                '3'
+call refusal_row 'omitted out, block',  "PCREGrepBlock(, p, 'b')",              '3'
+call refusal_row 'limit 0',             "PCREGrep('OUT', p, 'IN', , , 0)",      '7'
+call refusal_row 'limit x, block',      "PCREGrepBlock('OUT', p, 'b', , , 'x')", '7'
+call refusal_row 'empty in',            "PCREGrep('OUT', p, '')",               '3'
+call refusal_row 'omitted in',          "PCREGrep('OUT', p, , 1)",              '3'
+call refusal_row 'start before letters', "PCREGrep('OUT', p, 'IN', 0, 'x')",    '6'
+call refusal_row 'letters before handle', "PCREGrep('OUT', 'x', 'IN', , 'x')",  '1'
+call refusal_row 'handle before out',   "PCREGrep('', 'x', 'IN')",              '5'
+call refusal_row 'out before limit',    "PCREGrep('', p, 'IN', , , 0)",         '3'
+call refusal_row 'limit before in',     "PCREGrep('OUT', p, '', , , 0)",        '7'
+call refusal_row 'out name refused',    "PCREGrep('OUT X', p, 'IN')",           '100'
+call refusal_row 'out name refused, block', "PCREGrepBlock('OUT X', p, 'b')",   '100'
+call refusal_row 'in name refused',     "PCREGrep('OUT', p, 'IN X')",           '100'
+call refusal_row 'in name 100: no records', "PCREGrep('OUT', p, '100')",        '9'
+call raises 'two arguments', "PCREGrep('OUT', p)", 40
+call raises 'seven arguments', "PCREGrep('OUT', p, 'IN', 1, '', 1, 'x')", 40
+call raises 'block, seven arguments', "PCREGrepBlock('OUT', p, 'b', 1, '', 1, 'x')", 40
+
+/* What a call leaves alone: elements beyond the ones set stay; a refusal
+ * and "-2" set nothing, out.0 included. */
+drop out.
+out.0 = 'old'; out.3.1 = 'keep'
+in.0 = 2; in.1 = 'b'; in.2 = 'b'
+call check 'two selected', PCREGrep('OUT', p, 'IN'), '0'
+call check 'third kept', out.0 out.3.1 symbol('OUT.1.3') symbol('OUT.1.4'), '2 keep LIT LIT'
+out.0 = 'old'
+call check 'none selected', PCREGrep('OUT', p, 'IN', , 'v'), '-1'
+call check 'none selected: out.0 only', out.0 out.1.1, '0 1'
+out.0 = 'old'
+call check 'refused', PCREGrep('OUT', p, 'IN', , , 'x'), '7'
+call check 'refused: out.0 kept', out.0, 'old'
+call check 'stem names with a full stop', PCREGrep('OUT.', p, 'IN.'), '0'
+call check 'stem names with a full stop set', out.0 out.2.2, '2 b'
+
+/* The match limit part-way: the first record matches, the second runs out
+ * of recursion without study data (the JIT takes it). */
+call check 'compile deep', PCRECompile('DEEP', '/(?:a|b)+c/'), '0'
+plain = 'PCRE['substr(deep, 6, 8)':00000000]'
+drop out.
+in.0 = 2; in.1 = 'ac'; in.2 = copies('a', 300000)'c'
+out.0 = 'old'
+call check 'recursion limit part-way', PCREGrep('OUT', plain, 'IN'), '-2'
+call check 'recursion limit: nothing set', out.0 symbol('OUT.1.1'), 'old LIT'
+call check 'with JIT', PCREGrep('OUT', deep, 'IN', , 'f'), '0'
+call check 'with JIT: both', out.0 out.1.1 out.2.1 length(out.2.2) out.2.4 out.2.5 out.2.6, '2 1 2 300001 2 1 300002'
+block = in.1 || lf || in.2
+call check 'block: recursion limit part-way', PCREGrepBlock('OUT', plain, block), '-2'
+call check 'block: nothing set', out.0 symbol('OUT.0.1'), '2 LIT'
+
+/* Long records: longer than the room the package fetches records into
+ * (1 MiB), selected or not, between short ones; then records over many
+ * rooms. */
+long = copies('x', 1100000)'b'
+drop out.
+in.0 = 4; in.1 = long; in.2 = 'b'; in.3 = copies('y', 1100000); in.4 = long
+call check 'long records', PCREGrep('OUT', p, 'IN'), '0'
+call check 'long records kept', out.0 (out.1.2 == long) out.2.2 (out.3.2 == long), '3 1 b 1'
+drop in.
+in.0 = 3000
+do i = 1 to 3000; in.i = copies(d2c(97 + i // 26), i // 700) || 'b'; end
+call check 'records over many chunks', PCREGrep('OUT', p, 'IN'), '0'
+same = out.0 = 3000
+do i = 1 to 3000 while same; same = out.i.2 == in.i; end
+call check 'records over many chunks: all the same', same, 1
+
+/* Agreement with a PCREExec loop over a generated corpus: the selected
+ * records, their first match and every match.  The corpus also goes
+ * through PCREGrepBlock in blocks of 61 bytes, the held-back line carried
+ * to the next block, with lines of 0 to 200 bytes and CRLF line ends. */
+call corpus 1200
+pats = '/ab+c?/ /^[a-d]+$/ /(?:x|y)\d/ /\bb\w*/i /^$/ /a*/ /q/'
+do k = 1 to words(pats)
+  pat = word(pats, k)
+  if \check('compile' pat, PCRECompile('RE', pat), '0') then iterate
+  do letters = 1 to 3
+    l = word('o v c', letters)
+    call agree_stem pat, l
+    call agree_block pat, l
+  end
+end
+exit done()
+
+/* in.1 .. in.n of words of letters, digits and blanks from a fixed
+ * generator; every 37th one empty, every 101st one long. */
+corpus:
+  numeric digits 20
+  drop in.
+  in.0 = arg(1)
+  seed = 12345
+  alphabet = 'aabbcdqxyABC01 '
+  do ci = 1 to in.0
+    seed = (seed * 1103515245 + 12345) // 2147483648
+    clen = seed // 40
+    if ci // 37 = 0 then clen = 0
+    if ci // 101 = 0 then clen = 200
+    cline = ''
+    do cj = 1 to clen
+      seed = (seed * 1103515245 + 12345) // 2147483648
+      cline = cline || substr(alphabet, 1 + (seed % 65536) // length(alphabet), 1)
+    end
+    in.ci = cline
+  end
+  return
+
+/* What a PCREExec loop selects, as grep_text shows it for the stem form;
+ * with o the positions PCREExecAll finds in the record. */
+loop_text:
+  parse arg lt_letters
+  lt_count = 0
+  lt_out = ''
+  do lt_i = 1 to in.0
+    lt_matched = PCREExec('M', re, in.lt_i) = 0
+    if lt_matched == (pos('v', lt_letters) > 0) then iterate
+    lt_count = lt_count + 1
+    if pos('c', lt_letters) > 0 then do; lt_out = lt_out '| -'; iterate; end
+    lt_out = lt_out '|' lt_i '['show_text(in.lt_i)']'
+    if pos('o', lt_letters) = 0 then iterate
+    if \lt_matched then do; lt_out = lt_out 0; iterate; end
+    call PCREExecAll 'ALL', re, in.lt_i
+    lt_pos = ''
+    do lt_j = 1 to all.0
+      lt_pos = lt_pos all.lt_j.1 all.lt_j.2
+    end
+    lt_out = lt_out words(lt_pos) || lt_pos
+  end
+  return lt_count || lt_out
+
+agree_stem:
+  parse arg as_pat, as_letters
+  drop out.
+  call PCREGrep 'OUT', re, 'IN', , as_letters
+  call check 'corpus' as_pat as_letters, grep_text('OUT', 0), loop_text(as_letters)
+  return
+
+/* The corpus as one text with CRLF line ends, read in blocks of 61 bytes;
+ * the records of all blocks, renumbered, must be those of the stem form. */
+agree_block:
+  parse arg ab_pat, ab_letters
+  ab_text = ''
+  do ab_i = 1 to in.0
+    ab_text = ab_text || in.ab_i || crlf
+  end
+  ab_carry = ''
+  ab_lines = 0
+  ab_count = 0
+  ab_out = ''
+  ab_at = 1
+  ab_size = 61
+  do until ab_at > length(ab_text)
+    ab_block = ab_carry || substr(ab_text, ab_at, min(ab_size, length(ab_text) - ab_at + 1))
+    ab_at = ab_at + ab_size
+    drop out.
+    call PCREGrepBlock 'OUT', re, ab_block, , ab_letters'p'
+    ab_count = ab_count + out.0
+    do ab_i = 1 to out.0
+      if pos('c', ab_letters) > 0 then do; ab_out = ab_out '| -'; iterate; end
+      ab_out = ab_out '|' (ab_lines + out.ab_i.1) '['show_text(out.ab_i.2)']'
+      if out.ab_i.2 \== substr(ab_block, out.ab_i.3, length(out.ab_i.2)) then ab_out = ab_out 'bad position'
+      if pos('o', ab_letters) = 0 then iterate
+      ab_out = ab_out out.ab_i.4
+      do ab_j = 1 to out.ab_i.4; ab_k = 4 + ab_j; ab_out = ab_out out.ab_i.ab_k; end
+    end
+    ab_lines = ab_lines + out.0.1
+    ab_carry = substr(ab_block, out.0.2)
+  end
+  call check 'corpus blocks' ab_pat ab_letters, ab_count || ab_out '#' ab_lines '['ab_carry']', loop_text(ab_letters) '#' in.0 '[]'
+  return
+
+stem_row:
+  parse arg row_label, row_pattern, row_records, row_args, row_rc, row_out
+  if \check(row_label 'compiles', PCRECompile('S', row_pattern), '0') then return
+  drop out. in.
+  interpret 'call set_in' row_records
+  call check row_label, harness_try("PCREGrep('OUT', s, 'IN'" row_args")"), 'no error, value' row_rc
+  call check row_label 'out', grep_text('OUT', 0), row_out
+  return
+
+set_in:
+  in.0 = arg()
+  do set_i = 1 to arg()
+    in.set_i = arg(set_i)
+  end
+  return
+
+in_row:
+  parse arg row_label, row_setup, row_rc, row_args
+  call PCRECompile 'S', '/b/'
+  drop out. in.
+  interpret row_setup
+  call check row_label, harness_try("PCREGrep('OUT', s, 'IN'" row_args")"), 'no error, value' row_rc
+  if row_rc \== '0' then call check row_label 'nothing set', symbol('OUT.0'), 'LIT'
+  return
+
+block_row:
+  parse arg row_label, row_pattern, row_args, row_rc, row_out
+  if \check(row_label 'compiles', PCRECompile('S', row_pattern), '0') then return
+  drop out.
+  call check row_label, harness_try("PCREGrepBlock('OUT', s," row_args")"), 'no error, value' row_rc
+  call check row_label 'out', grep_text('OUT', 1), row_out
+  return
+
+refusal_row:
+  parse arg row_label, row_call, row_rc
+  drop out.
+  call check row_label, harness_try(row_call), 'no error, value' row_rc
+  call check row_label 'nothing set', symbol('OUT.0'), 'LIT'
+  return
+
+/* out.0 (for a block out.0.1 and out.0.2 too), then " |" and per record
+ * out.i.1, out.i.2 in brackets (in hexadecimal when it holds other than
+ * printable characters), out.i.3 when set, out.i.4 and the positions when
+ * set; "-" for a record with no element; UNSET when out.0 is not set. */
+grep_text:
+  parse arg gt_stem, gt_block
+  if symbol(gt_stem'.0') <> 'VAR' then return 'UNSET'
+  gt_out = value(gt_stem'.0')
+  if gt_block then gt_out = gt_out value(gt_stem'.0.1') value(gt_stem'.0.2')
+  do gt_i = 1 to value(gt_stem'.0')
+    gt_at = gt_stem'.'gt_i'.'
+    if symbol(gt_at'1') <> 'VAR' then do
+      gt_out = gt_out '| -'
+      iterate
+    end
+    gt_out = gt_out '|' value(gt_at'1') '['show_text(value(gt_at'2'))']'
+    if symbol(gt_at'3') == 'VAR' then gt_out = gt_out value(gt_at'3')
+    if symbol(gt_at'4') == 'VAR' then do gt_j = 0 to value(gt_at'4')
+      gt_out = gt_out value(gt_at || (4 + gt_j))
+    end
+  end
+  return gt_out
+
+show_text:
+  if verify(arg(1), xrange('20'x, '7E'x)) = 0 then return arg(1)
+  return c2x(arg(1))
