@@ -15,7 +15,8 @@ constexpr package::MatchLayout kExecLayout{0, 1, 2, 3, 4, true};
 //   of the match and its groups (start, end + 1; 0 0 for an unset group).
 //   "-1": no match or a library error, stem untouched.  "6" bad start, "1"
 //   bad letter, "5" handle names nothing, "3" no stem name, tested in that
-//   order; "100" when the interpreter refused an element name.
+//   order; "100" when the interpreter refused an element name (the stem
+//   may be partly set), "-2" when it had no memory for one (stem dropped).
 TOLMABIN_HANDLER(PCREExec) {
   using namespace package;
   if (!accepts(Function::kExec, argc)) return kIncorrectCall;
@@ -32,5 +33,5 @@ TOLMABIN_HANDLER(PCREExec) {
   start_batch(stem, args.name);
   add_element_number(stem, 0, count);
   add_positions(stem, 1, offsets, count);
-  return reply(result, finish_batch(stem) ? Code::kOk : Code::kBadElementName);
+  return reply(result, drop_on_failure(args.name, finish_batch(stem)));
 }

@@ -50,7 +50,8 @@ bool find_all(const MatchArguments& args, unsigned long limit, bool count_only, 
   return true;
 }
 
-// Sets stem.i.0 and stem.i.1 .. stem.i.2n for every match; "0" or "100".
+// Sets stem.i.0 and stem.i.1 .. stem.i.2n for every match; "0", "100" or
+// "-2" (no memory).
 Code store(std::string_view stem, const Found& found) noexcept {
   char prefix[kPrefixSize];
   std::memcpy(prefix, stem.data(), stem.size());
@@ -68,7 +69,7 @@ Code store(std::string_view stem, const Found& found) noexcept {
     package::add_element_number(batch, 0, values);
     package::add_positions(batch, 1, &found[at + 1], values);
   }
-  return package::finish_batch(batch) ? Code::kOk : Code::kBadElementName;
+  return package::finish_batch(batch);
 }
 
 Code exec_all(const MatchArguments& args, unsigned long limit, bool count_only, bool texts) {
@@ -80,11 +81,13 @@ Code exec_all(const MatchArguments& args, unsigned long limit, bool count_only, 
   // The stem is replaced, not updated: nothing of an earlier call stays,
   // and the interpreter's pool of the stem starts empty.
   package::drop_stem(args.name);
-  if (!package::set_stem_number(args.name, 0, count)) return Code::kBadElementName;
-  if (count == 0) return Code::kNoMatch;
-  Code stored = store(args.name, found);
-  if (stored != Code::kOk || !texts) return stored;
-  return package::store_match_texts(args.name, layout, args.subject != nullptr ? args.subject : "", found);
+  Code stored = package::set_stem_number(args.name, 0, count);
+  if (stored == Code::kOk && count == 0) return Code::kNoMatch;
+  if (stored == Code::kOk) stored = store(args.name, found);
+  if (stored == Code::kOk && texts) {
+    stored = package::store_match_texts(args.name, layout, args.subject != nullptr ? args.subject : "", found);
+  }
+  return package::drop_on_failure(args.name, stored);
 }
 
 }  // namespace

@@ -155,7 +155,8 @@ bool limit_reached(const MatchArguments& args, const Selection& selection) {
   return args.limit != 0 && selection.count >= args.limit;
 }
 
-// Sets out.i.1 .. for every selected record; "0" or "100".
+// Sets out.i.1 .. for every selected record; "0", or at the first element
+// not set "100" (refused name) or "-2" (no memory).
 // With `layout` (letter t), also the texts of each record's first match
 // below out.i as PCREMatch sets them below its stem.
 Code store_records(std::string_view out, const Selection& selection, const Letters& letters,
@@ -169,22 +170,24 @@ Code store_records(std::string_view out, const Selection& selection, const Lette
     char* end = std::to_chars(number_at, prefix + sizeof prefix, ++index).ptr;
     package::StemWriter writer;
     package::start_stem(writer, std::string_view(prefix, static_cast<std::size_t>(end - prefix)));
-    if (!package::set_element_number(writer, kNumberTail, record.number)) return Code::kBadElementName;
-    if (!package::set_element(writer, kTextTail, std::string_view(record.text, record.length))) return Code::kBadElementName;
-    if (block && !package::set_element_number(writer, kBlockPositionTail, record.block_offset + 1)) {
-      return Code::kBadElementName;
+    Code stored = package::set_element_number(writer, kNumberTail, record.number);
+    if (stored == Code::kOk) stored = package::set_element(writer, kTextTail, std::string_view(record.text, record.length));
+    if (stored == Code::kOk && block) {
+      stored = package::set_element_number(writer, kBlockPositionTail, record.block_offset + 1);
     }
-    if (layout != nullptr && record.text_pairs != 0 &&
-        !package::store_texts(std::string_view(prefix, static_cast<std::size_t>(end - prefix)), *layout,
-                              record.text, selection.text_offsets.data() + record.texts_from, record.text_pairs)) {
-      return Code::kBadElementName;
+    if (stored == Code::kOk && layout != nullptr && record.text_pairs != 0) {
+      stored = package::store_texts(std::string_view(prefix, static_cast<std::size_t>(end - prefix)), *layout,
+                                    record.text, selection.text_offsets.data() + record.texts_from,
+                                    record.text_pairs);
     }
-    if (letters.positions == Positions::kNone) continue;
-    if (!package::set_element_number(writer, kPositionCountTail, record.position_count)) return Code::kBadElementName;
-    for (std::size_t j = 0; j < record.position_count; ++j) {
-      unsigned long value = selection.positions[record.positions_from + j];
-      if (!package::set_element_number(writer, kPositionCountTail + 1 + j, value)) return Code::kBadElementName;
+    if (stored == Code::kOk && letters.positions != Positions::kNone) {
+      stored = package::set_element_number(writer, kPositionCountTail, record.position_count);
+      for (std::size_t j = 0; j < record.position_count && stored == Code::kOk; ++j) {
+        unsigned long value = selection.positions[record.positions_from + j];
+        stored = package::set_element_number(writer, kPositionCountTail + 1 + j, value);
+      }
     }
+    if (stored != Code::kOk) return stored;
   }
   return Code::kOk;
 }
@@ -192,7 +195,8 @@ Code store_records(std::string_view out, const Selection& selection, const Lette
 // Sets out.0 and the records of a stem.
 Code store_selection(std::string_view out, const Selection& selection, const Letters& letters,
                      const package::TextLayout* layout) noexcept {
-  if (!package::set_stem_number(out, 0, selection.count)) return Code::kBadElementName;
+  Code stored = package::set_stem_number(out, 0, selection.count);
+  if (stored != Code::kOk) return stored;
   if (selection.count == 0) return Code::kNoMatch;
   return store_records(out, selection, letters, layout, false);
 }
@@ -200,14 +204,16 @@ Code store_selection(std::string_view out, const Selection& selection, const Let
 // For a block, out.0.1 and out.0.2 too.
 Code store_block(std::string_view out, const Selection& selection, const Letters& letters,
                  const package::TextLayout* layout, unsigned long lines, std::size_t next_offset) noexcept {
-  if (!package::set_stem_number(out, 0, selection.count)) return Code::kBadElementName;
+  Code stored = package::set_stem_number(out, 0, selection.count);
+  if (stored != Code::kOk) return stored;
   char prefix[kPrefixSize];
   std::memcpy(prefix, out.data(), out.size());
   std::memcpy(prefix + out.size(), ".0", 2);
   package::StemWriter writer;
   package::start_stem(writer, std::string_view(prefix, out.size() + 2));
-  if (!package::set_element_number(writer, kLinesReadTail, lines)) return Code::kBadElementName;
-  if (!package::set_element_number(writer, kNextPositionTail, next_offset + 1)) return Code::kBadElementName;
+  stored = package::set_element_number(writer, kLinesReadTail, lines);
+  if (stored == Code::kOk) stored = package::set_element_number(writer, kNextPositionTail, next_offset + 1);
+  if (stored != Code::kOk) return stored;
   if (selection.count == 0) return Code::kNoMatch;
   return store_records(out, selection, letters, layout, true);
 }
@@ -241,7 +247,8 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
   }
   package::TextLayout layout;
   if (letters.texts) layout = package::text_layout(args.target);
-  return store_block(args.name, selection, letters, letters.texts ? &layout : nullptr, lines, at);
+  return package::drop_on_failure(
+      args.name, store_block(args.name, selection, letters, letters.texts ? &layout : nullptr, lines, at));
 }
 
 // Memory the interpreter allocated for a fetched record.
@@ -333,7 +340,8 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
   }
   package::TextLayout layout;
   if (letters.texts) layout = package::text_layout(args.target);
-  return store_selection(args.name, selection, letters, letters.texts ? &layout : nullptr);
+  return package::drop_on_failure(args.name,
+                                  store_selection(args.name, selection, letters, letters.texts ? &layout : nullptr));
 }
 
 }  // namespace
@@ -345,7 +353,7 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
 //   matches.  Letters v (invert), c (out.0 alone), f, o besides A b e g;
 //   t: also out.i.0.g and out.i.NAME, the texts of the first match.
 //   "-1": none, out.0 = 0 alone.  "-2": library error or no memory, nothing
-//   set.  "6", "1", "5", "3", "7" as PCREExecAll, then "3" for an empty in;
+//   set (out. dropped when memory ran out while setting it).  "6", "1", "5", "3", "7" as PCREExecAll, then "3" for an empty in;
 //   "9": in.0 no whole number or a record unset; "100" invalid name.
 TOLMABIN_HANDLER(PCREGrep) {
   using namespace package;

@@ -22,14 +22,14 @@ Code store_names(std::string_view stem, const pattern::Target& target) {
   value.reserve(kValueRoom);
   // The stem is replaced, not updated: nothing of an earlier call stays.
   package::drop_stem(stem);
-  if (!package::set_stem_number(stem, 0, names.size())) return Code::kBadElementName;
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  Code stored = package::set_stem_number(stem, 0, names.size());
+  for (std::size_t i = 0; i < names.size() && stored == Code::kOk; ++i) {
     value = std::to_string(names[i].number);
     value += ' ';
     value += names[i].name;
-    if (!package::set_stem_element(stem, i + 1, value)) return Code::kBadElementName;
+    stored = package::set_stem_element(stem, i + 1, value);
   }
-  return Code::kOk;
+  return package::drop_on_failure(stem, stored);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ Code split(const MatchArguments& args, unsigned long limit) {
     std::size_t from = pieces[2 * i - 2];
     package::add_element(stem, i, std::string_view(subject + from, pieces[2 * i - 1] - from));
   }
-  return package::finish_batch(stem) ? Code::kOk : Code::kBadElementName;
+  return package::drop_on_failure(args.name, package::finish_batch(stem));
 }
 
 }  // namespace

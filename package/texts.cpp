@@ -48,16 +48,17 @@ TextLayout text_layout(const pattern::Target& target) {
   return layout;
 }
 
-bool store_texts(std::string_view element, const TextLayout& layout, const char* subject,
+Code store_texts(std::string_view element, const TextLayout& layout, const char* subject,
                  const std::size_t* offsets, std::size_t pairs) noexcept {
   char texts[kElementNameSize];
-  if (element.size() + kTextsTail.size() >= sizeof texts) return false;
+  if (element.size() + kTextsTail.size() >= sizeof texts) return Code::kBadElementName;
   element.copy(texts, element.size());
   kTextsTail.copy(texts + element.size(), kTextsTail.size());
   StemWriter writer;
   start_stem(writer, std::string_view(texts, element.size() + kTextsTail.size()));
   for (std::size_t g = 0; g <= layout.groups; ++g) {
-    if (!set_element(writer, g, group_text(subject, offsets, pairs, g))) return false;
+    Code stored = set_element(writer, g, group_text(subject, offsets, pairs, g));
+    if (stored != Code::kOk) return stored;
   }
   for (const NamedGroup& named : layout.names) {
     std::string_view text = kEmpty;
@@ -67,9 +68,10 @@ bool store_texts(std::string_view element, const TextLayout& layout, const char*
         break;
       }
     }
-    if (!set_tail_element(element, named.tail, text)) return false;
+    Code stored = set_tail_element(element, named.tail, text);
+    if (stored != Code::kOk) return stored;
   }
-  return true;
+  return Code::kOk;
 }
 
 Code store_match_texts(std::string_view stem, const TextLayout& layout, const char* subject,
@@ -83,7 +85,8 @@ Code store_match_texts(std::string_view stem, const TextLayout& layout, const ch
   for (std::size_t at = 0; at < found.size(); at += 1 + found[at]) {
     char* end = std::to_chars(number_at, element + sizeof element, ++match).ptr;
     std::string_view name(element, static_cast<std::size_t>(end - element));
-    if (!store_texts(name, layout, subject, found.data() + at + 1, found[at] / 2)) return Code::kBadElementName;
+    Code stored = store_texts(name, layout, subject, found.data() + at + 1, found[at] / 2);
+    if (stored != Code::kOk) return stored;
   }
   return Code::kOk;
 }
@@ -99,7 +102,8 @@ constexpr package::MatchLayout kMatchLayout{0, 1, 2, 3, 4, true};
 // rc = PCREMatch(stem, handle, subject [, start [, options]])
 //   As PCREExec, and on "0" also the texts: stem.0.g for each group g of
 //   the pattern (stem.0.0 the whole match, "" for an unset group) and
-//   stem.NAME for each named group.  "-2": no memory, nothing set.
+//   stem.NAME for each named group.  "-2": no memory (the stem dropped if
+//   setting had begun).
 TOLMABIN_HANDLER(PCREMatch) {
   using namespace package;
   if (!accepts(Function::kMatch, argc)) return kIncorrectCall;
@@ -120,13 +124,11 @@ TOLMABIN_HANDLER(PCREMatch) {
   unsigned long count = 2ul * outcome.pairs;
   StemWriter stem;
   start_stem(stem, args.name);
-  if (!set_element_number(stem, 0, count)) return reply(result, Code::kBadElementName);
-  for (unsigned long i = 1; i <= count; ++i) {
+  Code stored = set_element_number(stem, 0, count);
+  for (unsigned long i = 1; i <= count && stored == Code::kOk; ++i) {
     std::size_t offset = offsets[i - 1];
-    if (!set_element_number(stem, i, offset == pattern::kUnset ? 0 : static_cast<unsigned long>(offset) + 1)) {
-      return reply(result, Code::kBadElementName);
-    }
+    stored = set_element_number(stem, i, offset == pattern::kUnset ? 0 : static_cast<unsigned long>(offset) + 1);
   }
-  if (!store_texts(args.name, layout, args.subject, offsets, outcome.pairs)) return reply(result, Code::kBadElementName);
-  return reply(result, Code::kOk);
+  if (stored == Code::kOk) stored = store_texts(args.name, layout, args.subject, offsets, outcome.pairs);
+  return reply(result, drop_on_failure(args.name, stored));
 }

@@ -33,9 +33,10 @@ TextLayout text_layout(const pattern::Target& target);
 
 // Sets the texts of one match whose `offsets` hold `pairs` pairs (groups at
 // or beyond `pairs` are unset) under `element`, the stem of that match.
-// A shared name takes the first of its groups that is set.  False when the
-// interpreter refused a name; elements set before stay set.
-bool store_texts(std::string_view element, const TextLayout& layout, const char* subject,
+// A shared name takes the first of its groups that is set.  Stops at the
+// first element not set and answers as set_stem_element; elements set
+// before stay set.
+Code store_texts(std::string_view element, const TextLayout& layout, const char* subject,
                  const std::size_t* offsets, std::size_t pairs) noexcept;
 
 }  // namespace package
@@ -43,8 +44,8 @@ bool store_texts(std::string_view element, const TextLayout& layout, const char*
 namespace package {
 
 // The texts of every match of PCREExecAll under stem.1, stem.2 ...: `found`
-// holds, per match, its value count 2n and its 2n offsets.  kOk or
-// kBadElementName.
+// holds, per match, its value count 2n and its 2n offsets.  Answers as
+// store_texts.
 Code store_match_texts(std::string_view stem, const TextLayout& layout, const char* subject,
                        const std::vector<std::size_t>& found) noexcept;
 

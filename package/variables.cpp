@@ -24,6 +24,21 @@ ULONG pool_set(const char* name, std::size_t name_length, std::string_view value
   return RexxVariablePool(&block);
 }
 
+// A set request's answer as the caller reports it.  Outside an interpreter
+// (RXSHV_NOAVL, whose bits include RXSHV_MEMFL) there is nothing to set and
+// nothing to report.
+Code set_answer(ULONG answer) {
+  if (answer == RXSHV_NOAVL) return Code::kOk;
+  if ((answer & RXSHV_MEMFL) != 0) return Code::kFailed;
+  if ((answer & RXSHV_BADN) != 0) return Code::kBadElementName;
+  return Code::kOk;
+}
+
+// Keeps the worse of a batch's failure and a new answer.
+void note_failure(ElementBatch& batch, Code code) {
+  if (code != Code::kOk && batch.failure != Code::kFailed) batch.failure = code;
+}
+
 // Writes `value` in decimal, without leading zeros, ending at `end`;
 // returns where the digits begin.
 char* decimal_before(char* end, unsigned long value) {
@@ -84,8 +99,8 @@ void flush(ElementBatch& batch) {
   if (batch.count == 0) return;
   // Each block was filled pointing at the next.
   batch.blocks[batch.count - 1].shvnext = nullptr;
-  ULONG rc = RexxVariablePool(batch.blocks);
-  if ((rc & RXSHV_BADN) != 0) batch.refused = true;
+  // The answer of a chained request is every block's answer ORed.
+  note_failure(batch, set_answer(RexxVariablePool(batch.blocks)));
   batch.count = 0;
   batch.used = 0;
 }
@@ -123,7 +138,7 @@ void flush(ElementBatch& batch) {
 void start_batch(ElementBatch& batch, std::string_view stem) noexcept {
   batch.count = 0;
   batch.used = 0;
-  batch.refused = false;
+  batch.failure = Code::kOk;
   continue_batch(batch, stem);
 }
 
@@ -131,7 +146,7 @@ void continue_batch(ElementBatch& batch, std::string_view stem) noexcept {
   if (stem.size() > kMaxBatchStem) {
     // Never from a matching function, whose stem names are cut shorter.
     batch.prefix_length = 0;
-    batch.refused = true;
+    note_failure(batch, Code::kBadElementName);
     return;
   }
   if (!stem.empty()) std::memcpy(batch.prefix, stem.data(), stem.size());
@@ -176,9 +191,9 @@ void add_positions(ElementBatch& batch, unsigned long first_index, const std::si
   }
 }
 
-bool finish_batch(ElementBatch& batch) noexcept {
+Code finish_batch(ElementBatch& batch) noexcept {
   flush(batch);
-  return !batch.refused;
+  return batch.failure;
 }
 
 void drop_stem(std::string_view stem) noexcept {
@@ -200,10 +215,14 @@ void drop_stem(std::string_view stem) noexcept {
   RexxVariablePool(&block);
 }
 
+Code drop_on_failure(std::string_view stem, Code code) noexcept {
+  if (code == Code::kFailed) drop_stem(stem);
+  return code;
+}
+
 bool set_variable(std::string_view name, std::string_view value) noexcept {
   if (value.size() > kMaxStringLength) return false;
-  ULONG answer = pool_set(name.data(), name.size(), value);
-  return answer == RXSHV_NOAVL || (answer & RXSHV_MEMFL) == 0;
+  return set_answer(pool_set(name.data(), name.size(), value)) != Code::kFailed;
 }
 
 void start_stem(StemWriter& writer, std::string_view stem) noexcept {
@@ -233,10 +252,10 @@ std::size_t name_element(StemWriter& writer, unsigned long index) {
 
 }  // namespace
 
-bool set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept {
-  if (writer.prefix_length == 0) return false;
+Code set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept {
+  if (writer.prefix_length == 0) return Code::kBadElementName;
   std::size_t length = name_element(writer, index);
-  return pool_set(writer.name, length, value) != RXSHV_BADN;
+  return set_answer(pool_set(writer.name, length, value));
 }
 
 namespace {
@@ -287,20 +306,20 @@ Fetched fetch_element_allocated(StemWriter& writer, unsigned long index, RXSTRIN
   return fetched;
 }
 
-bool set_element_number(StemWriter& writer, unsigned long index, unsigned long value) noexcept {
+Code set_element_number(StemWriter& writer, unsigned long index, unsigned long value) noexcept {
   char text[kNumberTextSize];
   char* end = text + sizeof text;
   char* begin = decimal_before(end, value);
   return set_element(writer, index, std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
-bool set_stem_element(std::string_view stem, unsigned long index, std::string_view value) noexcept {
+Code set_stem_element(std::string_view stem, unsigned long index, std::string_view value) noexcept {
   StemWriter writer;
   start_stem(writer, stem);
   return set_element(writer, index, value);
 }
 
-bool set_stem_number(std::string_view stem, unsigned long index, unsigned long value) noexcept {
+Code set_stem_number(std::string_view stem, unsigned long index, unsigned long value) noexcept {
   StemWriter writer;
   start_stem(writer, stem);
   return set_element_number(writer, index, value);
@@ -316,15 +335,15 @@ std::string_view stem_name(std::string_view argument) noexcept {
 
 namespace package {
 
-bool set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept {
+Code set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept {
   char name[kElementNameSize];
-  if (stem.size() + 1 + tail.size() >= sizeof name) return false;
+  if (stem.size() + 1 + tail.size() >= sizeof name) return Code::kBadElementName;
   std::memcpy(name, stem.data(), stem.size());
   name[stem.size()] = '.';
   std::memcpy(name + stem.size() + 1, tail.data(), tail.size());
   std::size_t length = stem.size() + 1 + tail.size();
   name[length] = '\0';
-  return pool_set(name, length, value) != RXSHV_BADN;
+  return set_answer(pool_set(name, length, value));
 }
 
 }  // namespace package

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "package/codes.h"
 #include "package/rexx.h"
 #include "pattern/outcome.h"
 
@@ -24,12 +25,15 @@ bool set_variable(std::string_view name, std::string_view value) noexcept;
 // behind it (STEM.i), the full stop, the digits of any index and the NUL.
 inline constexpr std::size_t kElementNameSize = 512;
 
-// Sets the element `stem`.`index`.  False only when the interpreter reports
-// the name invalid; a name too long for the name buffer counts as invalid.
-bool set_stem_element(std::string_view stem, unsigned long index, std::string_view value) noexcept;
+// Sets the element `stem`.`index`.  The interpreter's answer as a result
+// code: Code::kOk when set, Code::kBadElementName ("100") when it reports
+// the name invalid (a name too long for the name buffer counts as invalid),
+// Code::kFailed ("-2") when it had no memory for it.  Every element setter
+// below answers so.
+Code set_stem_element(std::string_view stem, unsigned long index, std::string_view value) noexcept;
 
 // Same, with a decimal value.
-bool set_stem_number(std::string_view stem, unsigned long index, unsigned long value) noexcept;
+Code set_stem_number(std::string_view stem, unsigned long index, unsigned long value) noexcept;
 
 // The elements of one stem, set or fetched in a loop: the stem name and its
 // full stop are copied once, and each element only writes its digits behind
@@ -41,8 +45,8 @@ struct StemWriter {
 };
 
 void start_stem(StemWriter& writer, std::string_view stem) noexcept;
-bool set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept;
-bool set_element_number(StemWriter& writer, unsigned long index, unsigned long value) noexcept;
+Code set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept;
+Code set_element_number(StemWriter& writer, unsigned long index, unsigned long value) noexcept;
 
 // The elements of one stem, set in chained requests: names and values are
 // written into the batch, and every kBatchElements of them go to the
@@ -64,7 +68,10 @@ struct ElementBatch {
   std::size_t entry_room;     // text an element may take at most
   std::size_t count;          // blocks filled
   std::size_t used;           // bytes of text filled
-  bool refused;               // the interpreter refused a name, or the stem name is too long
+  // Code::kOk, or the worst answer so far: kBadElementName when the
+  // interpreter refused a name or the stem name is too long, kFailed when
+  // it had no memory for an element (which outweighs a refused name).
+  Code failure;
 };
 
 void start_batch(ElementBatch& batch, std::string_view stem) noexcept;
@@ -76,13 +83,18 @@ void add_element_number(ElementBatch& batch, unsigned long index, unsigned long 
 // position offset + 1, or 0 for pattern::kUnset.
 void add_positions(ElementBatch& batch, unsigned long first_index, const std::size_t* offsets,
                    std::size_t count) noexcept;
-// Hands the rest to the interpreter; false when it refused any name of the
-// batch.
-bool finish_batch(ElementBatch& batch) noexcept;
+// Hands the rest to the interpreter; gives the batch's failure.
+Code finish_batch(ElementBatch& batch) noexcept;
 
 // Drops the stem `stem` (the name without its full stop, read as a REXX
 // program's DROP reads it): every element and the default value go.
 void drop_stem(std::string_view stem) noexcept;
+
+// When `code` is Code::kFailed, the interpreter ran out of memory part-way
+// through setting the stem's elements: the stem is dropped, so that "-2"
+// never leaves a partial result (stem.0 set, elements behind it missing).
+// Gives `code`.
+Code drop_on_failure(std::string_view stem, Code code) noexcept;
 
 // What fetching an element found.
 enum class Fetched {
@@ -112,8 +124,8 @@ namespace package {
 
 // Sets the element `stem`.`tail`, where tail is a symbol such as a group
 // name; the interpreter upper-cases it and substitutes it as it does the
-// tail of any compound it is given by symbolic name.  False only when the
-// interpreter reports the name invalid or it is too long for the buffer.
-bool set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept;
+// tail of any compound it is given by symbolic name.  Answers as
+// set_stem_element; a name too long for the buffer counts as invalid.
+Code set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept;
 
 }  // namespace package

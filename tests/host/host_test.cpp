@@ -131,6 +131,58 @@ TEST(Host, InvalidElementNameGives100) {
   EXPECT_EQ(rexx("PCREExecAll", {"1X", var("RE"), "a"}), "100");
 }
 
+// An interpreter out of memory answers a set request with RXSHV_MEMFL.
+// Every function that sets variables then answers "-2" (not "0" or "100",
+// as it did once), and a stem is dropped rather than left with stem.0 set
+// and the elements behind it missing.
+// function, arguments (the handle goes in as the second), sets that
+// succeed before the failure, variable read afterwards (unset expected)
+struct NoMemoryRow {
+  const char* function;
+  std::vector<Argument> args;
+  long sets;
+  const char* read;
+};
+
+TEST(Host, NoMemoryForAVariableGivesMinus2) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  ASSERT_EQ(rexx("PCRECompile", {"RE", "/(?<num>\\d+)(x)?/"}), "0");
+  std::string handle = var("RE");
+  const std::vector<NoMemoryRow> rows = {
+      {"PCREExec", {"M", "a12b345"}, 0, "M.0"},
+      {"PCREExec", {"M", "a12b345"}, 2, "M.0"},
+      {"PCREMatch", {"M", "a12b345"}, 3, "M.0"},
+      {"PCREExecAll", {"A", "1 22 333"}, 0, "A.0"},
+      {"PCREExecAll", {"A", "1 22 333"}, 4, "A.0"},
+      {"PCREExecAll", {"A", "1 22 333", std::nullopt, "t"}, 23, "A.0"},
+      {"PCRESplit", {"S", "a1b22c"}, 2, "S.0"},
+      {"PCRENames", {"NAMES"}, 1, "NAMES.0"},
+      {"PCREGrep", {"OUT", "IN"}, 0, "OUT.0"},
+      {"PCREGrep", {"OUT", "IN"}, 2, "OUT.0"},
+      {"PCREGrepBlock", {"OUT", "a1\nb\nc22\n"}, 3, "OUT.0"},
+      {"PCRESubst", {"OUT", "a1b22", "<$1>"}, 0, "OUT"},
+  };
+  for (const NoMemoryRow& row : rows) {
+    saa_host::drop_variables();
+    saa_host::set_variable("IN.0", "3");
+    saa_host::set_variable("IN.1", "a1");
+    saa_host::set_variable("IN.2", "b");
+    saa_host::set_variable("IN.3", "c22");
+    std::vector<Argument> args = row.args;
+    args.insert(args.begin() + 1, handle);
+    std::string label = std::string(row.function) + " " + *row.args[0] + " after " + std::to_string(row.sets);
+    saa_host::fail_sets_after(row.sets);
+    EXPECT_EQ(rexx(row.function, args), "-2") << label;
+    saa_host::fail_sets_after(-1);
+    EXPECT_EQ(var(row.read), "(unset)") << label;
+    EXPECT_EQ(rexx(row.function, args), "0") << label << ", with memory again";
+  }
+  saa_host::fail_sets_after(0);
+  EXPECT_EQ(rexx("PCRECompile", {"RE2", "/x/"}), "-2");
+  saa_host::fail_sets_after(-1);
+  EXPECT_EQ(var("RE2"), "(unset)");
+}
+
 // A result longer than the interpreter's buffer comes in a buffer from
 // RexxAllocateMemory; when the host has none to give, PCREQuote says "-2"
 // and PCREInit's name is cut to what fits.  No REXX program can make an

@@ -35,6 +35,7 @@ Process& process() {
 std::atomic<bool> allocations_fail{false};
 
 thread_local std::map<std::string, std::string> pool;
+thread_local long sets_before_failure = -1;
 
 std::string upper(std::string_view text) {
   std::string out(text);
@@ -77,12 +78,14 @@ std::string_view view(const RXSTRING& s) {
   return s.strptr != nullptr ? std::string_view(s.strptr, s.strlength) : std::string_view();
 }
 
-// One request of RexxVariablePool; only the symbolic set and fetch are
-// offered, which is what the package and the tests use.
+// One request of RexxVariablePool; only the symbolic set, fetch and drop
+// are offered, which is what the package and the tests use.
 UCHAR serve(SHVBLOCK& block) {
   std::string name;
   if (!derived_name(view(block.shvname), name)) return RXSHV_BADN;
   if (block.shvcode == RXSHV_SYSET) {
+    if (sets_before_failure == 0) return RXSHV_MEMFL;
+    if (sets_before_failure > 0) --sets_before_failure;
     bool fresh = pool.find(name) == pool.end();
     pool[name] = std::string(view(block.shvvalue));
     return fresh ? RXSHV_NEWV : RXSHV_OK;
@@ -96,6 +99,15 @@ UCHAR serve(SHVBLOCK& block) {
     block.shvvalue.strlength = copied;
     UCHAR code = found != pool.end() ? RXSHV_OK : RXSHV_NEWV;
     return copied < value.size() ? static_cast<UCHAR>(code | RXSHV_TRUNC) : code;
+  }
+  if (block.shvcode == RXSHV_SYDRO) {
+    // A stem name (ending in a full stop) drops every element of the stem.
+    if (name.back() != '.') return pool.erase(name) != 0 ? RXSHV_OK : RXSHV_NEWV;
+    auto first = pool.lower_bound(name);
+    auto last = first;
+    while (last != pool.end() && last->first.compare(0, name.size(), name) == 0) ++last;
+    pool.erase(first, last);
+    return RXSHV_OK;
   }
   return RXSHV_BADF;
 }
@@ -185,6 +197,8 @@ void set_variable(std::string_view name, std::string_view value) {
 void drop_variables() { pool.clear(); }
 
 void fail_allocations(bool on) { allocations_fail = on; }
+
+void fail_sets_after(long sets) { sets_before_failure = sets; }
 
 }  // namespace saa_host
 

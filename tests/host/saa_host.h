@@ -60,4 +60,9 @@ void drop_variables();
 // While on, RexxAllocateMemory answers null: out of memory.
 void fail_allocations(bool on);
 
+// After `sets` more variables are set on the calling thread, every further
+// set request answers RXSHV_MEMFL and sets nothing, as an interpreter out of
+// memory does; a negative count turns that off (the default).
+void fail_sets_after(long sets);
+
 }  // namespace saa_host
