@@ -6,8 +6,8 @@
 //   interpreter), at every start in the subject, through pattern::compile
 //   and pattern::match as PCREExec calls them;
 // - in the PCRE2 build, where classic PCRE is installed too, the package's
-//   answer against classic PCRE's interpreter called directly: the design's
-//   reference.  Differences of the classes README.md lists under "What
+//   answer against classic PCRE's interpreter called directly, the reference
+//   backend's answer.  Differences of the classes README.md lists under "What
 //   changes with the PCRE2 backend" are recognised by their marks below and
 //   pass; any other difference is a finding.
 //
@@ -31,6 +31,7 @@
 #include <pcre.h>
 
 #include "fuzz/backend_classes.h"
+#include "fuzz/classic_options.h"
 #endif
 
 namespace {
@@ -83,30 +84,6 @@ std::string show(const Answer& a) {
 }
 
 #if defined(TOLMABIN_FUZZ_CLASSIC)
-int classic_options(unsigned ours) {
-  using namespace pattern::compile_option;
-  int bits = 0;
-  if (ours & kCaseless) bits |= PCRE_CASELESS;
-  if (ours & kMultiline) bits |= PCRE_MULTILINE;
-  if (ours & kDotAll) bits |= PCRE_DOTALL;
-  if (ours & kExtended) bits |= PCRE_EXTENDED;
-  if (ours & kAnchored) bits |= PCRE_ANCHORED;
-  if (ours & kDollarEndOnly) bits |= PCRE_DOLLAR_ENDONLY;
-  if (ours & kUngreedy) bits |= PCRE_UNGREEDY;
-  if (ours & kUtf) bits |= PCRE_UTF8;
-  return bits;
-}
-
-int classic_exec_options(unsigned ours) {
-  using namespace pattern::exec_option;
-  int bits = 0;
-  if (ours & kAnchored) bits |= PCRE_ANCHORED;
-  if (ours & kNotBol) bits |= PCRE_NOTBOL;
-  if (ours & kNotEol) bits |= PCRE_NOTEOL;
-  if (ours & kNotEmpty) bits |= PCRE_NOTEMPTY;
-  return bits;
-}
-
 Answer classic_match(const pcre* code, const std::string& subject, std::size_t start, unsigned options) {
   pcre_extra limits{};
   limits.flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
@@ -119,7 +96,7 @@ Answer classic_match(const pcre* code, const std::string& subject, std::size_t s
   std::size_t room = std::max<std::size_t>(kPairs, static_cast<std::size_t>(groups) + 1);
   std::vector<int> vector(3 * room);
   int rc = pcre_exec(code, &limits, subject.data(), static_cast<int>(subject.size()), static_cast<int>(start),
-                     classic_exec_options(options), vector.data(), static_cast<int>(vector.size()));
+                     fuzz::classic_exec_options(options), vector.data(), static_cast<int>(vector.size()));
   Answer answer;
   switch (rc) {
     case PCRE_ERROR_NOMATCH: answer.status = pattern::MatchStatus::kNoMatch; return answer;
@@ -172,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #if defined(TOLMABIN_FUZZ_CLASSIC)
   const char* error = nullptr;
   int error_offset = 0;
-  pcre* classic = pcre_compile(text.c_str(), classic_options(delimited.options), &error, &error_offset, nullptr);
+  pcre* classic = pcre_compile(text.c_str(), fuzz::classic_compile_options(delimited.options), &error, &error_offset, nullptr);
   if ((classic != nullptr) != compiled.ok) {
     FUZZ_CHECK(fuzz::classes::compiles_differently(text, delimited.options, classic != nullptr));
   }

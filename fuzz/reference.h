@@ -9,6 +9,8 @@
 
 #if defined(TOLMABIN_FUZZ_PCRE1)
 #include <pcre.h>
+
+#include "fuzz/classic_options.h"
 #elif defined(TOLMABIN_FUZZ_PCRE2)
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -50,31 +52,8 @@ inline void drop_trailing_unset(Answer& answer) {
 
 using Code = pcre;
 
-inline int library_compile_options(unsigned ours) {
-  using namespace pattern::compile_option;
-  int bits = 0;
-  if (ours & kCaseless) bits |= PCRE_CASELESS;
-  if (ours & kMultiline) bits |= PCRE_MULTILINE;
-  if (ours & kDotAll) bits |= PCRE_DOTALL;
-  if (ours & kExtended) bits |= PCRE_EXTENDED;
-  if (ours & kAnchored) bits |= PCRE_ANCHORED;
-  if (ours & kDollarEndOnly) bits |= PCRE_DOLLAR_ENDONLY;
-  if (ours & kUngreedy) bits |= PCRE_UNGREEDY;
-  if (ours & kUtf) bits |= PCRE_UTF8;
-  return bits;
-}
-
-inline int library_exec_options(unsigned ours) {
-  using namespace pattern::exec_option;
-  int bits = 0;
-  if (ours & kAnchored) bits |= PCRE_ANCHORED;
-  if (ours & kNotBol) bits |= PCRE_NOTBOL;
-  if (ours & kNotEol) bits |= PCRE_NOTEOL;
-  if (ours & kNotEmpty) bits |= PCRE_NOTEMPTY;
-  if (ours & kNotEmptyAtStart) bits |= PCRE_NOTEMPTY_ATSTART;
-  if (ours & kNoUtfCheck) bits |= PCRE_NO_UTF8_CHECK;
-  return bits;
-}
+inline int library_compile_options(unsigned ours) { return classic_compile_options(ours); }
+inline int library_exec_options(unsigned ours) { return classic_exec_options(ours); }
 
 // Null when the library refuses the pattern.
 inline Code* compile(std::string_view text, unsigned options, const unsigned char* tables) {

@@ -1,0 +1,38 @@
+// The package's option bits as classic PCRE's options, by the library's
+// names: for the PCRE 8 reference and for the PCRE2 build's comparison with
+// classic PCRE, written apart from the backend files so that a fault in
+// their tables does not hide in both answers.  Needs <pcre.h> included
+// first.
+#pragma once
+
+#include "pattern/options.h"
+
+namespace fuzz {
+
+inline int classic_compile_options(unsigned ours) {
+  using namespace pattern::compile_option;
+  int bits = 0;
+  if (ours & kCaseless) bits |= PCRE_CASELESS;
+  if (ours & kMultiline) bits |= PCRE_MULTILINE;
+  if (ours & kDotAll) bits |= PCRE_DOTALL;
+  if (ours & kExtended) bits |= PCRE_EXTENDED;
+  if (ours & kAnchored) bits |= PCRE_ANCHORED;
+  if (ours & kDollarEndOnly) bits |= PCRE_DOLLAR_ENDONLY;
+  if (ours & kUngreedy) bits |= PCRE_UNGREEDY;
+  if (ours & kUtf) bits |= PCRE_UTF8;
+  return bits;
+}
+
+inline int classic_exec_options(unsigned ours) {
+  using namespace pattern::exec_option;
+  int bits = 0;
+  if (ours & kAnchored) bits |= PCRE_ANCHORED;
+  if (ours & kNotBol) bits |= PCRE_NOTBOL;
+  if (ours & kNotEol) bits |= PCRE_NOTEOL;
+  if (ours & kNotEmpty) bits |= PCRE_NOTEMPTY;
+  if (ours & kNotEmptyAtStart) bits |= PCRE_NOTEMPTY_ATSTART;
+  if (ours & kNoUtfCheck) bits |= PCRE_NO_UTF8_CHECK;
+  return bits;
+}
+
+}  // namespace fuzz
