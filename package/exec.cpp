@@ -28,10 +28,6 @@ TOLMABIN_HANDLER(PCREExec) {
                                                  args.start_offset, args.options, offsets,
                                                  pattern::kReportedPairs);
   if (outcome.status != pattern::MatchStatus::kMatch) return reply(result, Code::kNoMatch);
-  unsigned long count = 2ul * outcome.pairs;
-  ElementBatch stem;
-  start_batch(stem, args.name);
-  add_element_number(stem, 0, count);
-  add_positions(stem, 1, offsets, count);
-  return reply(result, drop_on_failure(args.name, finish_batch(stem)));
+  Code stored = set_positions(args.name, offsets, 2ul * outcome.pairs);
+  return reply(result, drop_on_failure(args.name, stored));
 }

@@ -121,14 +121,7 @@ TOLMABIN_HANDLER(PCREMatch) {
   } catch (...) {
     return reply(result, Code::kFailed);
   }
-  unsigned long count = 2ul * outcome.pairs;
-  StemWriter stem;
-  start_stem(stem, args.name);
-  Code stored = set_element_number(stem, 0, count);
-  for (unsigned long i = 1; i <= count && stored == Code::kOk; ++i) {
-    std::size_t offset = offsets[i - 1];
-    stored = set_element_number(stem, i, offset == pattern::kUnset ? 0 : static_cast<unsigned long>(offset) + 1);
-  }
+  Code stored = set_positions(args.name, offsets, 2ul * outcome.pairs);
   if (stored == Code::kOk) stored = store_texts(args.name, layout, args.subject, offsets, outcome.pairs);
   return reply(result, drop_on_failure(args.name, stored));
 }

@@ -196,6 +196,14 @@ Code finish_batch(ElementBatch& batch) noexcept {
   return batch.failure;
 }
 
+Code set_positions(std::string_view stem, const std::size_t* offsets, unsigned long count) noexcept {
+  ElementBatch batch;
+  start_batch(batch, stem);
+  add_element_number(batch, 0, count);
+  add_positions(batch, 1, offsets, count);
+  return finish_batch(batch);
+}
+
 void drop_stem(std::string_view stem) noexcept {
   char name[kMaxStemName + 2];
   std::size_t length = stem.size() < kMaxStemName ? stem.size() : kMaxStemName;

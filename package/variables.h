@@ -86,6 +86,11 @@ void add_positions(ElementBatch& batch, unsigned long first_index, const std::si
 // Hands the rest to the interpreter; gives the batch's failure.
 Code finish_batch(ElementBatch& batch) noexcept;
 
+// One match's positions as PCREExec sets them: stem.0 = `count` and
+// stem.1 .. stem.count the one-based positions of `offsets` (0 for
+// pattern::kUnset).  Gives the batch's failure.
+Code set_positions(std::string_view stem, const std::size_t* offsets, unsigned long count) noexcept;
+
 // Drops the stem `stem` (the name without its full stop, read as a REXX
 // program's DROP reads it): every element and the default value go.
 void drop_stem(std::string_view stem) noexcept;
