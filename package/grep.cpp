@@ -247,6 +247,9 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
   }
   package::TextLayout layout;
   if (letters.texts) layout = package::text_layout(args.target);
+  // The stem is replaced, not updated: nothing of an earlier block stays,
+  // and the interpreter's pool of the stem starts empty.
+  package::drop_stem(args.name);
   return package::drop_on_failure(
       args.name, store_block(args.name, selection, letters, letters.texts ? &layout : nullptr, lines, at));
 }
@@ -340,6 +343,9 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
   }
   package::TextLayout layout;
   if (letters.texts) layout = package::text_layout(args.target);
+  // The stem is replaced, not updated.  The records kept are the package's
+  // own copies, so out may be in itself.
+  package::drop_stem(args.name);
   return package::drop_on_failure(args.name,
                                   store_selection(args.name, selection, letters, letters.texts ? &layout : nullptr));
 }

@@ -102,8 +102,9 @@ constexpr package::MatchLayout kMatchLayout{0, 1, 2, 3, 4, true};
 // rc = PCREMatch(stem, handle, subject [, start [, options]])
 //   As PCREExec, and on "0" also the texts: stem.0.g for each group g of
 //   the pattern (stem.0.0 the whole match, "" for an unset group) and
-//   stem.NAME for each named group.  "-2": no memory (the stem dropped if
-//   setting had begun).
+//   stem.NAME for each named group.  The stem is replaced: "-1" (no match
+//   or a library error, as PCREExec) leaves stem.0 = 0 alone.  "-2": no
+//   memory (the stem dropped if setting had begun).
 TOLMABIN_HANDLER(PCREMatch) {
   using namespace package;
   if (!accepts(Function::kMatch, argc)) return kIncorrectCall;
@@ -114,12 +115,20 @@ TOLMABIN_HANDLER(PCREMatch) {
   pattern::MatchOutcome outcome = pattern::match(args.target, args.subject, args.subject_length,
                                                  args.start_offset, args.options, offsets,
                                                  pattern::kReportedPairs);
-  if (outcome.status != pattern::MatchStatus::kMatch) return reply(result, Code::kNoMatch);
   TextLayout layout;
-  try {
-    layout = text_layout(args.target);
-  } catch (...) {
-    return reply(result, Code::kFailed);
+  if (outcome.status == pattern::MatchStatus::kMatch) {
+    try {
+      layout = text_layout(args.target);
+    } catch (...) {
+      return reply(result, Code::kFailed);
+    }
+  }
+  // The stem is replaced, not updated, as by every extension: a shorter
+  // match leaves no text of a longer one, and "-1" leaves stem.0 = 0 alone.
+  drop_stem(args.name);
+  if (outcome.status != pattern::MatchStatus::kMatch) {
+    Code stored = set_stem_number(args.name, 0, 0);
+    return reply(result, stored == Code::kOk ? Code::kNoMatch : drop_on_failure(args.name, stored));
   }
   Code stored = set_positions(args.name, offsets, 2ul * outcome.pairs);
   if (stored == Code::kOk) stored = store_texts(args.name, layout, args.subject, offsets, outcome.pairs);

@@ -123,16 +123,27 @@ call raises 'two arguments', "PCREGrep('OUT', p)", 40
 call raises 'seven arguments', "PCREGrep('OUT', p, 'IN', 1, '', 1, 'x')", 40
 call raises 'block, seven arguments', "PCREGrepBlock('OUT', p, 'b', 1, '', 1, 'x')", 40
 
-/* What a call leaves alone: elements beyond the ones set stay; a refusal
- * and "-2" set nothing, out.0 included. */
+/* out is replaced: "0" and "-1" drop it first, so no element of an
+ * earlier call nor a default value the program set stays; a refusal and
+ * "-2" set nothing, out.0 included. */
 drop out.
-out.0 = 'old'; out.3.1 = 'keep'
+out.0 = 'old'; out.3.1 = 'earlier'
 in.0 = 2; in.1 = 'b'; in.2 = 'b'
 call check 'two selected', PCREGrep('OUT', p, 'IN'), '0'
-call check 'third kept', out.0 out.3.1 symbol('OUT.1.3') symbol('OUT.1.4'), '2 keep LIT LIT'
-out.0 = 'old'
+call check 'earlier gone', out.0 symbol('OUT.3.1') symbol('OUT.1.3') symbol('OUT.1.4'), '2 LIT LIT LIT'
 call check 'none selected', PCREGrep('OUT', p, 'IN', , 'v'), '-1'
-call check 'none selected: out.0 only', out.0 out.1.1, '0 1'
+call check 'none selected: out.0 alone', out.0 symbol('OUT.1.1'), '0 LIT'
+out. = 'default'
+call check 'block, default value', PCREGrepBlock('OUT', p, 'b'lf'a'lf'b'), '0'
+call check 'block, default value gone', out.0 out.2.2 symbol('OUT.3.1') symbol('OUT.X'), '2 b LIT LIT'
+call check 'block after a longer block', PCREGrepBlock('OUT', p, 'b'), '0'
+call check 'block after a longer block: one', out.0 out.0.1 symbol('OUT.2.1'), '1 1 LIT'
+/* The selected records are the package's own copies when in is dropped. */
+in.0 = 3; in.1 = 'b'; in.2 = 'x'; in.3 = copies('ab', 600000)
+call check 'out is in', PCREGrep('IN', p, 'IN'), '0'
+call check 'out is in: replaced', in.0 in.1.1 in.1.2 in.2.1 (in.2.2 == copies('ab', 600000)) symbol('IN.3'), '2 1 b 3 1 LIT'
+drop in.
+in.0 = 2; in.1 = 'b'; in.2 = 'b'
 out.0 = 'old'
 call check 'refused', PCREGrep('OUT', p, 'IN', , , 'x'), '7'
 call check 'refused: out.0 kept', out.0, 'old'
