@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "read_all.h"
+
 static const char *const kVariants[] = {
     "agggtaaa|tttaccct",         "[cgt]gggtaaa|tttaccc[acg]", "a[act]ggtaaa|tttacc[agt]t",
     "ag[act]gtaaa|tttac[agt]ct", "agg[act]taaa|ttta[agt]cct", "aggg[acg]aaa|ttt[cgt]ccct",
@@ -16,21 +18,6 @@ static const char *const kVariants[] = {
 };
 
 enum { kVectorSize = 3 };
-
-static char *read_all(const char *path, long *length) {
-  FILE *file = fopen(path, "rb");
-  if (file == NULL) return NULL;
-  char *text = NULL;
-  if (fseek(file, 0, SEEK_END) == 0 && (*length = ftell(file)) >= 0 && fseek(file, 0, SEEK_SET) == 0) {
-    text = malloc((size_t)*length + 1);
-    if (text != NULL && fread(text, 1, (size_t)*length, file) != (size_t)*length) {
-      free(text);
-      text = NULL;
-    }
-  }
-  fclose(file);
-  return text;
-}
 
 int main(int argc, char **argv) {
   int jit = !(argc == 3 && strcmp(argv[1], "--no-jit") == 0);

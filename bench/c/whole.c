@@ -17,22 +17,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum { kVectorSize = 3 };
+#include "read_all.h"
 
-static char *read_all(const char *path, long *length) {
-  FILE *file = fopen(path, "rb");
-  if (file == NULL) return NULL;
-  char *text = NULL;
-  if (fseek(file, 0, SEEK_END) == 0 && (*length = ftell(file)) >= 0 && fseek(file, 0, SEEK_SET) == 0) {
-    text = malloc((size_t)*length + 1);
-    if (text != NULL && fread(text, 1, (size_t)*length, file) != (size_t)*length) {
-      free(text);
-      text = NULL;
-    }
-  }
-  fclose(file);
-  return text;
-}
+enum { kVectorSize = 3 };
 
 /* The output of a substitution: grown geometrically with realloc, which
  * moves large blocks by remapping their pages rather than copying them. */
