@@ -24,6 +24,15 @@ inline bool has_byte_above_127(std::string_view text) {
 // messages are never compared.
 inline bool compiles_differently(std::string_view, unsigned, bool) { return true; }
 
+// A pattern that PCRE 8.39 took as anchored (`anchored`, and not by the
+// letter A) although it has a positive lookahead: a lookahead beginning
+// with .* under s makes it so, /(?=.*b)b/s missing "ab", which PCRE2 and
+// Perl match.  No option of PCRE 8 undoes it.
+inline bool anchored_by_lookahead(std::string_view text, unsigned options, bool anchored) {
+  return anchored && (options & pattern::compile_option::kAnchored) == 0 &&
+         pattern::read_pattern(text, options).lookahead;
+}
+
 // A match whose answer moves with the library.
 inline bool matches_differently(std::string_view text, unsigned options, const std::string& subject, std::size_t,
                                 unsigned) {

@@ -149,7 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #if defined(TOLMABIN_FUZZ_CLASSIC)
   const char* error = nullptr;
   int error_offset = 0;
-  pcre* classic = pcre_compile(text.c_str(), fuzz::classic_compile_options(delimited.options), &error, &error_offset, nullptr);
+  // Compiled as the package's PCRE 8 backend compiles it: without the
+  // start-up optimisations when there is a positive lookahead.
+  int classic_bits = fuzz::classic_compile_options(delimited.options);
+  if (pattern::read_pattern(text, delimited.options).lookahead) classic_bits |= PCRE_NO_START_OPTIMIZE;
+  pcre* classic = pcre_compile(text.c_str(), classic_bits, &error, &error_offset, nullptr);
+  unsigned long classic_options = 0;
+  if (classic != nullptr) pcre_fullinfo(classic, nullptr, PCRE_INFO_OPTIONS, &classic_options);
+  bool anchored_by_lookahead = fuzz::classes::anchored_by_lookahead(
+      text, delimited.options, (classic_options & PCRE_ANCHORED) != 0);
   if ((classic != nullptr) != compiled.ok) {
     FUZZ_CHECK(fuzz::classes::compiles_differently(text, delimited.options, classic != nullptr));
   }
@@ -178,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (classic != nullptr) {
       Answer reference = classic_match(classic, subject, start, exec_options);
       if (!at_limit(reference) && !at_limit(interpreter) && !(reference == interpreter) &&
+          !anchored_by_lookahead &&
           !fuzz::classes::matches_differently(text, delimited.options, subject, start, exec_options)) {
         differ("PCRE2 against PCRE", text, start, exec_options, interpreter, reference);
       }

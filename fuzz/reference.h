@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/outcome.h"
 
@@ -60,7 +61,11 @@ inline Code* compile(std::string_view text, unsigned options, const unsigned cha
   std::string terminated(text);
   const char* error = nullptr;
   int offset = 0;
-  return pcre_compile(terminated.c_str(), library_compile_options(options), &error, &offset, tables);
+  // The package compiles a pattern with a positive lookahead without the
+  // start-up optimisations, which PCRE 8.39 gets wrong for it.
+  int bits = library_compile_options(options);
+  if (pattern::read_pattern(text, options).lookahead) bits |= PCRE_NO_START_OPTIMIZE;
+  return pcre_compile(terminated.c_str(), bits, &error, &offset, tables);
 }
 
 inline void release(Code* code) { pcre_free(code); }

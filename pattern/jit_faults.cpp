@@ -291,6 +291,7 @@ class Reader {
     at_ += 3;
     switch (c) {
       case '=': case '!': case '*':
+        if (c == '=') marks_.lookahead = true;
         open(GroupKind::kLookaround);
         return;
       case '<':
@@ -386,6 +387,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.possessive_group |= one.possessive_group;
       all.back_reference |= one.back_reference;
       all.capture_in_lookaround |= one.capture_in_lookaround;
+      all.lookahead |= one.lookahead;
       all.self_reference |= one.self_reference;
       all.accept |= one.accept;
       all.subroutine_call |= one.subroutine_call;
@@ -394,7 +396,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
     }
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
-    all = PatternReading{true, true, true, true, true, true, true, text.size()};
+    all = PatternReading{true, true, true, true, true, true, true, true, text.size()};
   }
   return all;
 }

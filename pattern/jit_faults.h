@@ -42,6 +42,12 @@ struct PatternReading {
   // those captures otherwise than its interpreter when the group around the
   // assertion is repeated.
   bool capture_in_lookaround = false;
+  // A positive lookahead, (?= ...): PCRE 8.39 takes the start-up facts of
+  // a pattern (its first and required characters, "only at line starts",
+  // "anchored") from inside it as if its items were consumed, so that
+  // /(?=.*b)b/ misses "ab" and /(?=.*)\b/ skips every word boundary but
+  // the first and the last.
+  bool lookahead = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
   std::size_t nesting = 0;

@@ -207,7 +207,16 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     std::string terminated(text);  // pcre_compile wants a NUL
     const char* error = nullptr;
     int offset = 0;
-    pcre* code = pcre_compile(terminated.c_str(), map_options(kCompileNames, options), &error, &offset, tables);
+    PatternReading reading = read_pattern(text, options);
+    // PCRE 8.39 reads a positive lookahead's items as if they were consumed
+    // when it works out where a match can start: /(?=.*b)b/ then requires a
+    // second b and misses "ab", /(?=.*)\b/ is tried at line starts only.
+    // Without the start-up optimisations the interpreter and the JIT try
+    // every start.  (Under s, /(?=.*b)b/ is taken as anchored as well, which
+    // no option undoes.)
+    int compile_options = map_options(kCompileNames, options);
+    if (reading.lookahead) compile_options |= PCRE_NO_START_OPTIMIZE;
+    pcre* code = pcre_compile(terminated.c_str(), compile_options, &error, &offset, tables);
     if (code == nullptr) {
       message = error != nullptr ? error : "compilation failed";
       error_offset = offset < 0 ? 0 : static_cast<std::size_t>(offset);
@@ -226,7 +235,6 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     // would have acted on.  A pattern with a back reference or a verb gets
     // no study at all, since the library has no option that keeps the rest
     // of the study without the minimum length.
-    PatternReading reading = read_pattern(text, options);
     const char* study_error = nullptr;
     bool jit = jit_available() && !reading.possessive_group && !reading.capture_in_lookaround;
     pcre_extra* extra = reading.back_reference || reading.accept || reading.control_verb

@@ -199,6 +199,16 @@ call exec_row 'former: (*ACCEPT) in an optional group', '/((*ACCEPT)a)?b/', "''"
  * Perl) keep group 2; PCRE2 drops the captures of a negative assertion. */
 call exec_row 'former: captures in a lookaround', '/((?!(.|$$))\b|(a|(?<=a)))*/E', "'aa'", '0',,
   by_backend('8 1 3 3 3 3 3 3 3', '8 1 3 3 3 0 0 3 3')
+/* PCRE 8.39 read a positive lookahead's items as consumed when it worked
+ * out where a match can start: it required a second b, or tried line
+ * starts only after the first attempt.  Under s it also takes such a
+ * pattern as anchored, which no option undoes (README, library faults);
+ * PCRE2 and Perl match at 2. */
+call exec_row 'former: lookahead, required character', '/(?=.*b)b/', "'ab'", '0', '2 2 3'
+call exec_row 'former: lookahead, first attempt fails', '/(?=.*)\b/', "']ANa+a'", '0', '2 2 2'
+call exec_row 'former: lookahead, later start', '/(?=.*)\b/', "']ANa+a', 3", '0', '2 5 5'
+call exec_row 'library fault: lookahead under s, anchored', '/(?=.*b)b/s', "'ab'",,
+  by_backend('-1', '0'), by_backend('UNSET', '2 2 3')
 
 /* Former bug: keys started at 1 in every process, so that a handle saved
  * by one process named another pattern in the next, and one typed by hand
