@@ -46,6 +46,10 @@ inline bool matches_differently(std::string_view text, unsigned options, const s
   // /(a(b))|x(?1)()/ on "xab" giving group 2, where PCRE and Perl leave it
   // unset.
   if (reading.subroutine_call) return true;
+  // A group repeated possessively: PCRE and Perl keep what it captured in
+  // a repetition that then failed, PCRE2 undoes it, /(()++.)++/ on "ab"
+  // giving group 2 at 2..2 against PCRE2's 1..1.
+  if (reading.possessive_group) return true;
   // A backtracking verb: PCRE2's start-up optimisations skip other start
   // positions than PCRE's, /(*COMMIT)()? 0/ matching "0" further on.
   if (reading.control_verb) return true;

@@ -199,6 +199,10 @@ call exec_row 'former: (*ACCEPT) in an optional group', '/((*ACCEPT)a)?b/', "''"
  * Perl) keep group 2; PCRE2 drops the captures of a negative assertion. */
 call exec_row 'former: captures in a lookaround', '/((?!(.|$$))\b|(a|(?<=a)))*/E', "'aa'", '0',,
   by_backend('8 1 3 3 3 3 3 3 3', '8 1 3 3 3 0 0 3 3')
+/* A failed repetition of a group repeated possessively: PCRE (and Perl)
+ * keep group 2 from it, PCRE2 undoes it. */
+call exec_row 'backends: possessive group, failed repetition', '/(()++.)++/', "'ab'", '0',,
+  by_backend('6 1 3 2 3 3 3', '6 1 3 2 3 2 2')
 /* PCRE 8.39 read a positive lookahead's items as consumed when it worked
  * out where a match can start: it required a second b, or tried line
  * starts only after the first attempt.  Under s it also takes such a
