@@ -5,6 +5,9 @@
 // first.
 #pragma once
 
+#include <string_view>
+
+#include "pattern/jit_faults.h"
 #include "pattern/options.h"
 
 namespace fuzz {
@@ -20,6 +23,15 @@ inline int classic_compile_options(unsigned ours) {
   if (ours & kDollarEndOnly) bits |= PCRE_DOLLAR_ENDONLY;
   if (ours & kUngreedy) bits |= PCRE_UNGREEDY;
   if (ours & kUtf) bits |= PCRE_UTF8;
+  return bits;
+}
+
+// The options the package's PCRE 8 backend compiles `text` with: without
+// the start-up optimisations when it has a positive lookahead, from inside
+// which PCRE 8.39 takes them wrongly (/(?=.*b)b/ missing "ab").
+inline int classic_compile_options(std::string_view text, unsigned ours) {
+  int bits = classic_compile_options(ours);
+  if (pattern::read_pattern(text, ours).lookahead) bits |= PCRE_NO_START_OPTIMIZE;
   return bits;
 }
 

@@ -149,11 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #if defined(TOLMABIN_FUZZ_CLASSIC)
   const char* error = nullptr;
   int error_offset = 0;
-  // Compiled as the package's PCRE 8 backend compiles it: without the
-  // start-up optimisations when there is a positive lookahead.
-  int classic_bits = fuzz::classic_compile_options(delimited.options);
-  if (pattern::read_pattern(text, delimited.options).lookahead) classic_bits |= PCRE_NO_START_OPTIMIZE;
-  pcre* classic = pcre_compile(text.c_str(), classic_bits, &error, &error_offset, nullptr);
+  pcre* classic = pcre_compile(text.c_str(), fuzz::classic_compile_options(text, delimited.options), &error,
+                               &error_offset, nullptr);
   unsigned long classic_options = 0;
   if (classic != nullptr) pcre_fullinfo(classic, nullptr, PCRE_INFO_OPTIONS, &classic_options);
   bool anchored_by_lookahead = fuzz::classes::anchored_by_lookahead(

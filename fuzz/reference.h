@@ -25,7 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/outcome.h"
 
@@ -53,7 +52,6 @@ inline void drop_trailing_unset(Answer& answer) {
 
 using Code = pcre;
 
-inline int library_compile_options(unsigned ours) { return classic_compile_options(ours); }
 inline int library_exec_options(unsigned ours) { return classic_exec_options(ours); }
 
 // Null when the library refuses the pattern.
@@ -61,11 +59,7 @@ inline Code* compile(std::string_view text, unsigned options, const unsigned cha
   std::string terminated(text);
   const char* error = nullptr;
   int offset = 0;
-  // The package compiles a pattern with a positive lookahead without the
-  // start-up optimisations, which PCRE 8.39 gets wrong for it.
-  int bits = library_compile_options(options);
-  if (pattern::read_pattern(text, options).lookahead) bits |= PCRE_NO_START_OPTIMIZE;
-  return pcre_compile(terminated.c_str(), bits, &error, &offset, tables);
+  return pcre_compile(terminated.c_str(), classic_compile_options(text, options), &error, &offset, tables);
 }
 
 inline void release(Code* code) { pcre_free(code); }

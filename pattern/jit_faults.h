@@ -45,8 +45,8 @@ struct PatternReading {
   // A positive lookahead, (?= ...): PCRE 8.39 takes the start-up facts of
   // a pattern (its first and required characters, "only at line starts",
   // "anchored") from inside it as if its items were consumed, so that
-  // /(?=.*b)b/ misses "ab" and /(?=.*)\b/ skips every word boundary but
-  // the first and the last.
+  // /(?=.*b)b/ misses "ab" and /(?=.*)\b/, after a failed first attempt,
+  // is tried at line starts only.
   bool lookahead = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
