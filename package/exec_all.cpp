@@ -50,18 +50,15 @@ bool find_all(const MatchArguments& args, unsigned long limit, bool count_only, 
   return true;
 }
 
-// Sets stem.i.0 and stem.i.1 .. stem.i.2n for every match; "0", "100" or
-// "-2" (no memory).
-Code store(std::string_view stem, const Found& found) noexcept {
+// Adds stem.i.0 and stem.i.1 .. stem.i.2n for every match.
+void add_matches(package::ElementBatch& batch, std::string_view stem, const Found& found) noexcept {
   char prefix[kPrefixSize];
   std::memcpy(prefix, stem.data(), stem.size());
   prefix[stem.size()] = '.';
   char* number_at = prefix + stem.size() + 1;
   unsigned long match = 0;
-  // One batch for all matches: each element's name is copied in as it is
-  // added, so the prefix may change between matches.
-  package::ElementBatch batch;
-  package::start_batch(batch, {});
+  // Each element's name is copied in as it is added, so the prefix may
+  // change between matches.
   for (std::size_t at = 0; at < found.size(); at += 1 + found[at]) {
     char* end = std::to_chars(number_at, prefix + sizeof prefix, ++match).ptr;
     package::continue_batch(batch, std::string_view(prefix, static_cast<std::size_t>(end - prefix)));
@@ -69,7 +66,6 @@ Code store(std::string_view stem, const Found& found) noexcept {
     package::add_element_number(batch, 0, values);
     package::add_positions(batch, 1, &found[at + 1], values);
   }
-  return package::finish_batch(batch);
 }
 
 Code exec_all(const MatchArguments& args, unsigned long limit, bool count_only, bool texts) {
@@ -81,12 +77,13 @@ Code exec_all(const MatchArguments& args, unsigned long limit, bool count_only, 
   // The stem is replaced, not updated: nothing of an earlier call stays,
   // and the interpreter's pool of the stem starts empty.
   package::drop_stem(args.name);
-  Code stored = package::set_stem_number(args.name, 0, count);
+  package::ElementBatch batch;
+  package::start_batch(batch, args.name);
+  package::add_element_number(batch, 0, count);
+  add_matches(batch, args.name, found);
+  if (texts) package::add_match_texts(batch, args.name, layout, args.subject != nullptr ? args.subject : "", found);
+  Code stored = package::finish_batch(batch);
   if (stored == Code::kOk && count == 0) return Code::kNoMatch;
-  if (stored == Code::kOk) stored = store(args.name, found);
-  if (stored == Code::kOk && texts) {
-    stored = package::store_match_texts(args.name, layout, args.subject != nullptr ? args.subject : "", found);
-  }
   return package::drop_on_failure(args.name, stored);
 }
 

@@ -155,12 +155,11 @@ bool limit_reached(const MatchArguments& args, const Selection& selection) {
   return args.limit != 0 && selection.count >= args.limit;
 }
 
-// Sets out.i.1 .. for every selected record; "0", or at the first element
-// not set "100" (refused name) or "-2" (no memory).
-// With `layout` (letter t), also the texts of each record's first match
-// below out.i as PCREMatch sets them below its stem.
-Code store_records(std::string_view out, const Selection& selection, const Letters& letters,
-                   const package::TextLayout* layout, bool block) noexcept {
+// Adds out.i.1 .. for every selected record.  With `layout` (letter t),
+// also the texts of each record's first match below out.i as PCREMatch
+// sets them below its stem.
+void add_records(package::ElementBatch& batch, std::string_view out, const Selection& selection,
+                 const Letters& letters, const package::TextLayout* layout, bool block) noexcept {
   char prefix[kPrefixSize];
   std::memcpy(prefix, out.data(), out.size());
   prefix[out.size()] = '.';
@@ -168,54 +167,53 @@ Code store_records(std::string_view out, const Selection& selection, const Lette
   unsigned long index = 0;
   for (const Selected& record : selection.records) {
     char* end = std::to_chars(number_at, prefix + sizeof prefix, ++index).ptr;
-    package::StemWriter writer;
-    package::start_stem(writer, std::string_view(prefix, static_cast<std::size_t>(end - prefix)));
-    Code stored = package::set_element_number(writer, kNumberTail, record.number);
-    if (stored == Code::kOk) stored = package::set_element(writer, kTextTail, std::string_view(record.text, record.length));
-    if (stored == Code::kOk && block) {
-      stored = package::set_element_number(writer, kBlockPositionTail, record.block_offset + 1);
-    }
-    if (stored == Code::kOk && layout != nullptr && record.text_pairs != 0) {
-      stored = package::store_texts(std::string_view(prefix, static_cast<std::size_t>(end - prefix)), *layout,
-                                    record.text, selection.text_offsets.data() + record.texts_from,
-                                    record.text_pairs);
-    }
-    if (stored == Code::kOk && letters.positions != Positions::kNone) {
-      stored = package::set_element_number(writer, kPositionCountTail, record.position_count);
-      for (std::size_t j = 0; j < record.position_count && stored == Code::kOk; ++j) {
-        unsigned long value = selection.positions[record.positions_from + j];
-        stored = package::set_element_number(writer, kPositionCountTail + 1 + j, value);
+    std::string_view element(prefix, static_cast<std::size_t>(end - prefix));
+    package::continue_batch(batch, element);
+    package::add_element_number(batch, kNumberTail, record.number);
+    package::add_element(batch, kTextTail, std::string_view(record.text, record.length));
+    if (block) package::add_element_number(batch, kBlockPositionTail, record.block_offset + 1);
+    if (letters.positions != Positions::kNone) {
+      package::add_element_number(batch, kPositionCountTail, record.position_count);
+      for (std::size_t j = 0; j < record.position_count; ++j) {
+        package::add_element_number(batch, kPositionCountTail + 1 + j, selection.positions[record.positions_from + j]);
       }
     }
-    if (stored != Code::kOk) return stored;
+    if (layout != nullptr && record.text_pairs != 0) {
+      package::add_texts(batch, element, *layout, record.text, selection.text_offsets.data() + record.texts_from,
+                         record.text_pairs);
+    }
   }
-  return Code::kOk;
 }
 
-// Sets out.0 and the records of a stem.
+// Sets out.0 and the records of a stem: "0", "-1" when none was selected,
+// "100" (a refused name) or "-2" (no memory).
 Code store_selection(std::string_view out, const Selection& selection, const Letters& letters,
                      const package::TextLayout* layout) noexcept {
-  Code stored = package::set_stem_number(out, 0, selection.count);
-  if (stored != Code::kOk) return stored;
-  if (selection.count == 0) return Code::kNoMatch;
-  return store_records(out, selection, letters, layout, false);
+  package::ElementBatch batch;
+  package::start_batch(batch, out);
+  package::add_element_number(batch, 0, selection.count);
+  add_records(batch, out, selection, letters, layout, false);
+  Code stored = package::finish_batch(batch);
+  if (stored == Code::kOk && selection.count == 0) return Code::kNoMatch;
+  return stored;
 }
 
 // For a block, out.0.1 and out.0.2 too.
 Code store_block(std::string_view out, const Selection& selection, const Letters& letters,
                  const package::TextLayout* layout, unsigned long lines, std::size_t next_offset) noexcept {
-  Code stored = package::set_stem_number(out, 0, selection.count);
-  if (stored != Code::kOk) return stored;
+  package::ElementBatch batch;
+  package::start_batch(batch, out);
+  package::add_element_number(batch, 0, selection.count);
   char prefix[kPrefixSize];
   std::memcpy(prefix, out.data(), out.size());
   std::memcpy(prefix + out.size(), ".0", 2);
-  package::StemWriter writer;
-  package::start_stem(writer, std::string_view(prefix, out.size() + 2));
-  stored = package::set_element_number(writer, kLinesReadTail, lines);
-  if (stored == Code::kOk) stored = package::set_element_number(writer, kNextPositionTail, next_offset + 1);
-  if (stored != Code::kOk) return stored;
-  if (selection.count == 0) return Code::kNoMatch;
-  return store_records(out, selection, letters, layout, true);
+  package::continue_batch(batch, std::string_view(prefix, out.size() + 2));
+  package::add_element_number(batch, kLinesReadTail, lines);
+  package::add_element_number(batch, kNextPositionTail, next_offset + 1);
+  add_records(batch, out, selection, letters, layout, true);
+  Code stored = package::finish_batch(batch);
+  if (stored == Code::kOk && selection.count == 0) return Code::kNoMatch;
+  return stored;
 }
 
 Code grep_block(const MatchArguments& args, const Letters& letters) {

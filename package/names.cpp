@@ -12,24 +12,23 @@ using package::Code;
 
 constexpr ULONG kStemArgument = 0;
 constexpr ULONG kHandleArgument = 1;
-// A group number, a blank and a name of at most 32 characters: with this much
-// room made first, writing the values allocates nothing once setting began.
-constexpr std::size_t kValueRoom = 64;
-
 Code store_names(std::string_view stem, const pattern::Target& target) {
   std::vector<pattern::GroupName> names = pattern::group_names(target);
-  std::string value;
-  value.reserve(kValueRoom);
+  // The batch borrows the values, so all are made before setting begins,
+  // and running out of memory for them leaves the stem as it was.
+  std::vector<std::string> values(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    values[i] = std::to_string(names[i].number);
+    values[i] += ' ';
+    values[i] += names[i].name;
+  }
   // The stem is replaced, not updated: nothing of an earlier call stays.
   package::drop_stem(stem);
-  Code stored = package::set_stem_number(stem, 0, names.size());
-  for (std::size_t i = 0; i < names.size() && stored == Code::kOk; ++i) {
-    value = std::to_string(names[i].number);
-    value += ' ';
-    value += names[i].name;
-    stored = package::set_stem_element(stem, i + 1, value);
-  }
-  return package::drop_on_failure(stem, stored);
+  package::ElementBatch batch;
+  package::start_batch(batch, stem);
+  package::add_element_number(batch, 0, names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) package::add_element(batch, i + 1, values[i]);
+  return package::drop_on_failure(stem, package::finish_batch(batch));
 }
 
 }  // namespace

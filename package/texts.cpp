@@ -48,18 +48,20 @@ TextLayout text_layout(const pattern::Target& target) {
   return layout;
 }
 
-Code store_texts(std::string_view element, const TextLayout& layout, const char* subject,
-                 const std::size_t* offsets, std::size_t pairs) noexcept {
-  char texts[kElementNameSize];
-  if (element.size() + kTextsTail.size() >= sizeof texts) return Code::kBadElementName;
+void add_texts(ElementBatch& batch, std::string_view element, const TextLayout& layout, const char* subject,
+               const std::size_t* offsets, std::size_t pairs) noexcept {
+  char texts[kMaxBatchStem + 1];
+  if (element.size() + kTextsTail.size() > kMaxBatchStem) {
+    // continue_batch refuses it and notes the refusal.
+    continue_batch(batch, std::string_view(element.data(), kMaxBatchStem + 1));
+    return;
+  }
   element.copy(texts, element.size());
   kTextsTail.copy(texts + element.size(), kTextsTail.size());
-  StemWriter writer;
-  start_stem(writer, std::string_view(texts, element.size() + kTextsTail.size()));
-  for (std::size_t g = 0; g <= layout.groups; ++g) {
-    Code stored = set_element(writer, g, group_text(subject, offsets, pairs, g));
-    if (stored != Code::kOk) return stored;
-  }
+  continue_batch(batch, std::string_view(texts, element.size() + kTextsTail.size()));
+  for (std::size_t g = 0; g <= layout.groups; ++g) add_element(batch, g, group_text(subject, offsets, pairs, g));
+  if (layout.names.empty()) return;
+  continue_batch(batch, element);
   for (const NamedGroup& named : layout.names) {
     std::string_view text = kEmpty;
     for (std::size_t number : named.numbers) {
@@ -68,16 +70,17 @@ Code store_texts(std::string_view element, const TextLayout& layout, const char*
         break;
       }
     }
-    Code stored = set_tail_element(element, named.tail, text);
-    if (stored != Code::kOk) return stored;
+    add_tail_element(batch, named.tail, text);
   }
-  return Code::kOk;
 }
 
-Code store_match_texts(std::string_view stem, const TextLayout& layout, const char* subject,
-                       const std::vector<std::size_t>& found) noexcept {
-  char element[kElementNameSize];
-  if (stem.size() + 1 + kNumberDigits >= sizeof element) return Code::kBadElementName;
+void add_match_texts(ElementBatch& batch, std::string_view stem, const TextLayout& layout, const char* subject,
+                     const std::vector<std::size_t>& found) noexcept {
+  char element[kMaxBatchStem + 1];
+  if (stem.size() + 1 + kNumberDigits > kMaxBatchStem) {
+    continue_batch(batch, std::string_view(element, kMaxBatchStem + 1));
+    return;
+  }
   stem.copy(element, stem.size());
   element[stem.size()] = '.';
   char* number_at = element + stem.size() + 1;
@@ -85,10 +88,8 @@ Code store_match_texts(std::string_view stem, const TextLayout& layout, const ch
   for (std::size_t at = 0; at < found.size(); at += 1 + found[at]) {
     char* end = std::to_chars(number_at, element + sizeof element, ++match).ptr;
     std::string_view name(element, static_cast<std::size_t>(end - element));
-    Code stored = store_texts(name, layout, subject, found.data() + at + 1, found[at] / 2);
-    if (stored != Code::kOk) return stored;
+    add_texts(batch, name, layout, subject, found.data() + at + 1, found[at] / 2);
   }
-  return Code::kOk;
 }
 
 }  // namespace package
@@ -130,7 +131,10 @@ TOLMABIN_HANDLER(PCREMatch) {
     Code stored = set_stem_number(args.name, 0, 0);
     return reply(result, stored == Code::kOk ? Code::kNoMatch : drop_on_failure(args.name, stored));
   }
-  Code stored = set_positions(args.name, offsets, 2ul * outcome.pairs);
-  if (stored == Code::kOk) stored = store_texts(args.name, layout, args.subject, offsets, outcome.pairs);
-  return reply(result, drop_on_failure(args.name, stored));
+  ElementBatch batch;
+  start_batch(batch, args.name);
+  add_element_number(batch, 0, 2ul * outcome.pairs);
+  add_positions(batch, 1, offsets, 2ul * outcome.pairs);
+  add_texts(batch, args.name, layout, args.subject, offsets, outcome.pairs);
+  return reply(result, drop_on_failure(args.name, finish_batch(batch)));
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "package/codes.h"
+#include "package/variables.h"
 #include "pattern/handle.h"
 
 namespace package {
@@ -31,22 +32,21 @@ struct TextLayout {
 // Throws std::bad_alloc.
 TextLayout text_layout(const pattern::Target& target);
 
-// Sets the texts of one match whose `offsets` hold `pairs` pairs (groups at
-// or beyond `pairs` are unset) under `element`, the stem of that match.
-// A shared name takes the first of its groups that is set.  Stops at the
-// first element not set and answers as set_stem_element; elements set
-// before stay set.
-Code store_texts(std::string_view element, const TextLayout& layout, const char* subject,
-                 const std::size_t* offsets, std::size_t pairs) noexcept;
+// Adds to `batch` the texts of one match whose `offsets` hold `pairs`
+// pairs (groups at or beyond `pairs` are unset) under `element`, the stem
+// of that match.  A shared name takes the first of its groups that is set.
+// The texts are borrowed from `subject` until the batch is finished; the
+// batch's prefix is left changed.
+void add_texts(ElementBatch& batch, std::string_view element, const TextLayout& layout, const char* subject,
+               const std::size_t* offsets, std::size_t pairs) noexcept;
 
 }  // namespace package
 
 namespace package {
 
-// The texts of every match of PCREExecAll under stem.1, stem.2 ...: `found`
-// holds, per match, its value count 2n and its 2n offsets.  Answers as
-// store_texts.
-Code store_match_texts(std::string_view stem, const TextLayout& layout, const char* subject,
-                       const std::vector<std::size_t>& found) noexcept;
+// Adds the texts of every match of PCREExecAll under stem.1, stem.2 ...:
+// `found` holds, per match, its value count 2n and its 2n offsets.
+void add_match_texts(ElementBatch& batch, std::string_view stem, const TextLayout& layout, const char* subject,
+                     const std::vector<std::size_t>& found) noexcept;
 
 }  // namespace package

@@ -10,9 +10,23 @@ namespace {
 // Digits of the largest unsigned long and then some.
 constexpr std::size_t kNumberTextSize = 32;
 
+// A set followed by a fetch of the same name into no room, for the reason
+// ElementBatch gives: a compound variable set on its own (a handle into
+// RE.i) counts in the wrong table too.
 ULONG pool_set(const char* name, std::size_t name_length, std::string_view value) {
+  char no_room[1];
+  SHVBLOCK fetch;
+  fetch.shvnext = nullptr;
+  fetch.shvname.strptr = const_cast<char*>(name);
+  fetch.shvname.strlength = name_length;
+  fetch.shvvalue.strptr = no_room;
+  fetch.shvvalue.strlength = 0;
+  fetch.shvnamelen = name_length;
+  fetch.shvvaluelen = 0;
+  fetch.shvcode = RXSHV_SYFET;
+  fetch.shvret = 0;
   SHVBLOCK block;
-  block.shvnext = nullptr;
+  block.shvnext = &fetch;
   block.shvname.strptr = const_cast<char*>(name);
   block.shvname.strlength = name_length;
   block.shvvalue.strptr = const_cast<char*>(value.data());
@@ -98,39 +112,61 @@ constexpr DigitPairs kDigitPairs = make_digit_pairs();
 void flush(ElementBatch& batch) {
   if (batch.count == 0) return;
   // Each block was filled pointing at the next.
-  batch.blocks[batch.count - 1].shvnext = nullptr;
-  // The answer of a chained request is every block's answer ORed.
+  batch.blocks[2 * batch.count - 1].shvnext = nullptr;
+  // The answer of a chained request is every block's answer ORed; the
+  // fetches add only RXSHV_TRUNC, which no setter reports.
   note_failure(batch, set_answer(RexxVariablePool(batch.blocks)));
   batch.count = 0;
   batch.used = 0;
 }
 
-// Writes the name stem.index into the batch's text, followed by its NUL,
-// and fills the next block but for its value.  Room for the name and a
-// number value is made first.
-[[gnu::always_inline]] inline SHVBLOCK* next_block(ElementBatch& batch, unsigned long index) {
-  if (batch.count == kBatchElements || batch.used + batch.entry_room > kBatchText) flush(batch);
+// Makes room for a name of the prefix and `room` more bytes (its NUL, its
+// value and the fixed-size copy's excess included), writes the prefix at
+// the batch's text and gives where the rest of the name goes.
+[[gnu::always_inline]] inline char* begin_name(ElementBatch& batch, std::size_t room) {
+  if (batch.count == kBatchElements || batch.used + batch.prefix_length + room > kBatchText) flush(batch);
   char* name = batch.text + batch.used;
   // The prefix has kPrefixPad readable bytes beyond it, and the text as
   // much room: a short prefix is copied by a fixed-size copy the compiler
-  // writes inline, its excess overwritten by the digits.
+  // writes inline, its excess overwritten by the rest of the name.
   if (batch.prefix_length <= kPrefixPad) {
     std::memcpy(name, batch.prefix, kPrefixPad);
   } else {
     std::memcpy(name, batch.prefix, batch.prefix_length);
   }
-  char* end = decimal_at(name + batch.prefix_length, index);
+  return name + batch.prefix_length;
+}
+
+// Ends the name begun at `name` at `end` with a NUL, and fills the set
+// block, but for its value, and the fetch block behind it.
+[[gnu::always_inline]] inline SHVBLOCK* end_name(ElementBatch& batch, char* name, char* end) {
   *end = '\0';
   std::size_t name_length = static_cast<std::size_t>(end - name);
   batch.used += name_length + 1;
-  SHVBLOCK* block = &batch.blocks[batch.count++];
+  SHVBLOCK* block = &batch.blocks[2 * batch.count++];
   block->shvnext = block + 1;
   block->shvname.strptr = name;
   block->shvname.strlength = name_length;
   block->shvnamelen = 0;
   block->shvcode = RXSHV_SYSET;
   block->shvret = 0;
+  SHVBLOCK* fetch = block + 1;
+  fetch->shvnext = fetch + 1;
+  fetch->shvname = block->shvname;
+  fetch->shvnamelen = name_length;
+  fetch->shvvalue.strptr = batch.no_room;
+  fetch->shvvalue.strlength = 0;
+  fetch->shvvaluelen = 0;
+  fetch->shvcode = RXSHV_SYFET;
+  fetch->shvret = 0;
   return block;
+}
+
+// The name stem.index and its blocks, with room made for a number value.
+[[gnu::always_inline]] inline SHVBLOCK* next_block(ElementBatch& batch, unsigned long index) {
+  char* at = begin_name(batch, batch.entry_room);
+  char* name = at - batch.prefix_length;
+  return end_name(batch, name, decimal_at(at, index));
 }
 
 }  // namespace
@@ -152,13 +188,29 @@ void continue_batch(ElementBatch& batch, std::string_view stem) noexcept {
   if (!stem.empty()) std::memcpy(batch.prefix, stem.data(), stem.size());
   batch.prefix[stem.size()] = '.';
   batch.prefix_length = stem.size() + 1;
-  // The name, its NUL, a number value and the fixed-size copy's excess.
-  batch.entry_room = batch.prefix_length + 2 * kNumberTextSize + 2 + kPrefixPad;
+  // Beyond the prefix: the index, its NUL, a number value and the
+  // fixed-size copy's excess.
+  batch.entry_room = 2 * kNumberTextSize + 2 + kPrefixPad;
 }
 
 void add_element(ElementBatch& batch, unsigned long index, std::string_view value) noexcept {
   if (batch.prefix_length == 0) return;
   SHVBLOCK* block = next_block(batch, index);
+  block->shvvalue.strptr = const_cast<char*>(value.data());
+  block->shvvalue.strlength = value.size();
+  block->shvvaluelen = value.size();
+}
+
+void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_view value) noexcept {
+  if (batch.prefix_length == 0) return;
+  if (tail.size() > kMaxTail) {
+    note_failure(batch, Code::kBadElementName);
+    return;
+  }
+  char* at = begin_name(batch, tail.size() + 1 + kPrefixPad);
+  char* name = at - batch.prefix_length;
+  if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
+  SHVBLOCK* block = end_name(batch, name, at + tail.size());
   block->shvvalue.strptr = const_cast<char*>(value.data());
   block->shvvalue.strlength = value.size();
   block->shvvaluelen = value.size();
@@ -260,12 +312,6 @@ std::size_t name_element(StemWriter& writer, unsigned long index) {
 
 }  // namespace
 
-Code set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept {
-  if (writer.prefix_length == 0) return Code::kBadElementName;
-  std::size_t length = name_element(writer, index);
-  return set_answer(pool_set(writer.name, length, value));
-}
-
 namespace {
 
 // One symbolic fetch into `value` as the caller prepared it: a buffer, or a
@@ -314,44 +360,24 @@ Fetched fetch_element_allocated(StemWriter& writer, unsigned long index, RXSTRIN
   return fetched;
 }
 
-Code set_element_number(StemWriter& writer, unsigned long index, unsigned long value) noexcept {
-  char text[kNumberTextSize];
-  char* end = text + sizeof text;
-  char* begin = decimal_before(end, value);
-  return set_element(writer, index, std::string_view(begin, static_cast<std::size_t>(end - begin)));
-}
-
 Code set_stem_element(std::string_view stem, unsigned long index, std::string_view value) noexcept {
-  StemWriter writer;
-  start_stem(writer, stem);
-  return set_element(writer, index, value);
+  ElementBatch batch;
+  start_batch(batch, stem);
+  add_element(batch, index, value);
+  return finish_batch(batch);
 }
 
 Code set_stem_number(std::string_view stem, unsigned long index, unsigned long value) noexcept {
-  StemWriter writer;
-  start_stem(writer, stem);
-  return set_element_number(writer, index, value);
+  ElementBatch batch;
+  start_batch(batch, stem);
+  add_element_number(batch, index, value);
+  return finish_batch(batch);
 }
 
 std::string_view stem_name(std::string_view argument) noexcept {
   std::string_view name = argument.substr(0, kMaxStemName);
   if (!name.empty() && name.back() == '.') name.remove_suffix(1);
   return name;
-}
-
-}  // namespace package
-
-namespace package {
-
-Code set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept {
-  char name[kElementNameSize];
-  if (stem.size() + 1 + tail.size() >= sizeof name) return Code::kBadElementName;
-  std::memcpy(name, stem.data(), stem.size());
-  name[stem.size()] = '.';
-  std::memcpy(name + stem.size() + 1, tail.data(), tail.size());
-  std::size_t length = stem.size() + 1 + tail.size();
-  name[length] = '\0';
-  return set_answer(pool_set(name, length, value));
 }
 
 }  // namespace package

@@ -25,48 +25,62 @@ bool set_variable(std::string_view name, std::string_view value) noexcept;
 // behind it (STEM.i), the full stop, the digits of any index and the NUL.
 inline constexpr std::size_t kElementNameSize = 512;
 
-// Sets the element `stem`.`index`.  The interpreter's answer as a result
-// code: Code::kOk when set, Code::kBadElementName ("100") when it reports
-// the name invalid (a name too long for the name buffer counts as invalid),
-// Code::kFailed ("-2") when it had no memory for it.  Every element setter
-// below answers so.
+// Sets the element `stem`.`index`, as a batch of one (below).  The
+// interpreter's answer as a result code: Code::kOk when set,
+// Code::kBadElementName ("100") when it reports the name invalid (a name
+// too long for the batch counts as invalid), Code::kFailed ("-2") when it
+// had no memory for it.  Every element setter below answers so.
 Code set_stem_element(std::string_view stem, unsigned long index, std::string_view value) noexcept;
 
 // Same, with a decimal value.
 Code set_stem_number(std::string_view stem, unsigned long index, unsigned long value) noexcept;
 
-// The elements of one stem, set or fetched in a loop: the stem name and its
-// full stop are copied once, and each element only writes its digits behind
-// them.  A match sets up to 1025 elements, so this is most of the package's
-// own work.
+// The elements of one stem fetched in a loop: the stem name and its full
+// stop are copied once, and each element only writes its digits behind
+// them.
 struct StemWriter {
   char name[kElementNameSize];
   std::size_t prefix_length;  // 0 when the stem name does not fit
 };
 
 void start_stem(StemWriter& writer, std::string_view stem) noexcept;
-Code set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept;
-Code set_element_number(StemWriter& writer, unsigned long index, unsigned long value) noexcept;
 
 // The elements of one stem, set in chained requests: names and values are
 // written into the batch, and every kBatchElements of them go to the
 // interpreter in one RexxVariablePool call, which costs it less per element
 // than a call each.  Number values are written into the batch; text values
-// are borrowed and must stay valid until finish_batch.
+// are borrowed and must stay valid until finish_batch.  Every element a
+// function sets goes through a batch, the single ones included.
+//
+// Each set is followed in the chain by a fetch of the same name into no
+// room.  Regina (3.6 and 3.9.5 alike) counts a symbolic set's write in the
+// caller's variable table but the collisions of its lookup in the stem's
+// own tail table, so that table sees collisions and no traffic, and Regina
+// 3.6's check (collisions above half the reads and writes) rebuilds the
+// whole table again and again: setting n new elements cost n squared.  The
+// fetch finds the element first in its bucket, walks no collision, counts
+// one read in the right table and copies nothing; with it setting stays
+// linear (4,000 matches with texts: 7.2 s before, see bench/ for after).  It
+// asks nothing of any other host and changes no value.
 inline constexpr std::size_t kBatchElements = 32;
 inline constexpr std::size_t kBatchText = 8192;
 // Longest stem name a batch takes (the element prefix of PCREExecAll
 // included), and the bytes readable beyond its prefix.
 inline constexpr std::size_t kMaxBatchStem = 300;
 inline constexpr std::size_t kPrefixPad = 16;
+// Longest tail add_tail_element takes: a group name (the libraries allow
+// 32 characters) with room to spare.
+inline constexpr std::size_t kMaxTail = 128;
 
 struct ElementBatch {
-  SHVBLOCK blocks[kBatchElements + 1];  // the last one only ever pointed at
+  // A set and its fetch per element; the fetches all point at no_room.
+  SHVBLOCK blocks[2 * kBatchElements];
   char text[kBatchText];
   char prefix[kMaxBatchStem + 1 + kPrefixPad];  // the stem and its full stop
+  char no_room[1];
   std::size_t prefix_length;  // 0 when the stem name was too long
   std::size_t entry_room;     // text an element may take at most
-  std::size_t count;          // blocks filled
+  std::size_t count;          // elements filled (two blocks each)
   std::size_t used;           // bytes of text filled
   // Code::kOk, or the worst answer so far: kBadElementName when the
   // interpreter refused a name or the stem name is too long, kFailed when
@@ -75,10 +89,16 @@ struct ElementBatch {
 };
 
 void start_batch(ElementBatch& batch, std::string_view stem) noexcept;
-// The elements added from here on belong to `stem` (borrowed until then).
+// The elements added from here on belong to `stem` (copied: the caller may
+// change its text at once).
 void continue_batch(ElementBatch& batch, std::string_view stem) noexcept;
 void add_element(ElementBatch& batch, unsigned long index, std::string_view value) noexcept;
 void add_element_number(ElementBatch& batch, unsigned long index, unsigned long value) noexcept;
+// Adds stem.tail, where tail is a symbol such as a group name; the
+// interpreter upper-cases it and substitutes it as it does the tail of any
+// compound it is given by symbolic name.  A tail longer than kMaxTail is
+// refused as an invalid name.
+void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_view value) noexcept;
 // Adds stem.first_index and on for `count` offsets: each the one-based
 // position offset + 1, or 0 for pattern::kUnset.
 void add_positions(ElementBatch& batch, unsigned long first_index, const std::size_t* offsets,
@@ -122,15 +142,5 @@ Fetched fetch_element_allocated(StemWriter& writer, unsigned long index, RXSTRIN
 // The stem name as matching functions use it: the first kMaxStemName
 // characters, then one trailing full stop removed, so M and M. are alike.
 std::string_view stem_name(std::string_view argument) noexcept;
-
-}  // namespace package
-
-namespace package {
-
-// Sets the element `stem`.`tail`, where tail is a symbol such as a group
-// name; the interpreter upper-cases it and substitutes it as it does the
-// tail of any compound it is given by symbolic name.  Answers as
-// set_stem_element; a name too long for the buffer counts as invalid.
-Code set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept;
 
 }  // namespace package
