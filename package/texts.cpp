@@ -70,7 +70,7 @@ void add_texts(ElementBatch& batch, std::string_view element, const TextLayout& 
         break;
       }
     }
-    add_tail_element(batch, named.tail, text);
+    add_tail_element(batch, named.tail, text, layout.names.size());
   }
 }
 

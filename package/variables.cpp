@@ -1,5 +1,6 @@
 #include "package/variables.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "package/frame.h"
@@ -112,11 +113,12 @@ constexpr DigitPairs kDigitPairs = make_digit_pairs();
 void flush(ElementBatch& batch) {
   if (batch.count == 0) return;
   // Each block was filled pointing at the next.
-  batch.blocks[2 * batch.count - 1].shvnext = nullptr;
+  batch.blocks[batch.blocks_used - 1].shvnext = nullptr;
   // The answer of a chained request is every block's answer ORed; the
   // fetches add only RXSHV_TRUNC, which no setter reports.
   note_failure(batch, set_answer(RexxVariablePool(batch.blocks)));
   batch.count = 0;
+  batch.blocks_used = 0;
   batch.used = 0;
 }
 
@@ -124,7 +126,10 @@ void flush(ElementBatch& batch) {
 // value and the fixed-size copy's excess included), writes the prefix at
 // the batch's text and gives where the rest of the name goes.
 [[gnu::always_inline]] inline char* begin_name(ElementBatch& batch, std::size_t room) {
-  if (batch.count == kBatchElements || batch.used + batch.prefix_length + room > kBatchText) flush(batch);
+  if (batch.count == kBatchElements || batch.blocks_used + kMaxBlocksPerElement > kBatchBlocks ||
+      batch.used + batch.prefix_length + room > kBatchText) {
+    flush(batch);
+  }
   char* name = batch.text + batch.used;
   // The prefix has kPrefixPad readable bytes beyond it, and the text as
   // much room: a short prefix is copied by a fixed-size copy the compiler
@@ -138,27 +143,31 @@ void flush(ElementBatch& batch) {
 }
 
 // Ends the name begun at `name` at `end` with a NUL, and fills the set
-// block, but for its value, and the fetch block behind it.
-[[gnu::always_inline]] inline SHVBLOCK* end_name(ElementBatch& batch, char* name, char* end) {
+// block, but for its value, and the `fetches` fetch blocks behind it.
+[[gnu::always_inline]] inline SHVBLOCK* end_name(ElementBatch& batch, char* name, char* end, std::size_t fetches) {
   *end = '\0';
   std::size_t name_length = static_cast<std::size_t>(end - name);
   batch.used += name_length + 1;
-  SHVBLOCK* block = &batch.blocks[2 * batch.count++];
+  batch.count++;
+  SHVBLOCK* block = &batch.blocks[batch.blocks_used];
+  batch.blocks_used += 1 + fetches;
   block->shvnext = block + 1;
   block->shvname.strptr = name;
   block->shvname.strlength = name_length;
   block->shvnamelen = 0;
   block->shvcode = RXSHV_SYSET;
   block->shvret = 0;
-  SHVBLOCK* fetch = block + 1;
-  fetch->shvnext = fetch + 1;
-  fetch->shvname = block->shvname;
-  fetch->shvnamelen = name_length;
-  fetch->shvvalue.strptr = batch.no_room;
-  fetch->shvvalue.strlength = 0;
-  fetch->shvvaluelen = 0;
-  fetch->shvcode = RXSHV_SYFET;
-  fetch->shvret = 0;
+  for (std::size_t f = 1; f <= fetches; ++f) {
+    SHVBLOCK* fetch = block + f;
+    fetch->shvnext = fetch + 1;
+    fetch->shvname = block->shvname;
+    fetch->shvnamelen = name_length;
+    fetch->shvvalue.strptr = batch.no_room;
+    fetch->shvvalue.strlength = 0;
+    fetch->shvvaluelen = 0;
+    fetch->shvcode = RXSHV_SYFET;
+    fetch->shvret = 0;
+  }
   return block;
 }
 
@@ -166,13 +175,14 @@ void flush(ElementBatch& batch) {
 [[gnu::always_inline]] inline SHVBLOCK* next_block(ElementBatch& batch, unsigned long index) {
   char* at = begin_name(batch, batch.entry_room);
   char* name = at - batch.prefix_length;
-  return end_name(batch, name, decimal_at(at, index));
+  return end_name(batch, name, decimal_at(at, index), kIndexFetches);
 }
 
 }  // namespace
 
 void start_batch(ElementBatch& batch, std::string_view stem) noexcept {
   batch.count = 0;
+  batch.blocks_used = 0;
   batch.used = 0;
   batch.failure = Code::kOk;
   continue_batch(batch, stem);
@@ -201,7 +211,8 @@ void add_element(ElementBatch& batch, unsigned long index, std::string_view valu
   block->shvvaluelen = value.size();
 }
 
-void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_view value) noexcept {
+void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_view value,
+                      std::size_t alike) noexcept {
   if (batch.prefix_length == 0) return;
   if (tail.size() > kMaxTail) {
     note_failure(batch, Code::kBadElementName);
@@ -210,7 +221,8 @@ void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_vi
   char* at = begin_name(batch, tail.size() + 1 + kPrefixPad);
   char* name = at - batch.prefix_length;
   if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
-  SHVBLOCK* block = end_name(batch, name, at + tail.size());
+  std::size_t fetches = std::min(kIndexFetches + alike / kAlikePerFetch, kMaxBlocksPerElement - 1);
+  SHVBLOCK* block = end_name(batch, name, at + tail.size(), fetches);
   block->shvvalue.strptr = const_cast<char*>(value.data());
   block->shvvalue.strlength = value.size();
   block->shvvaluelen = value.size();

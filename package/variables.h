@@ -52,17 +52,31 @@ void start_stem(StemWriter& writer, std::string_view stem) noexcept;
 // are borrowed and must stay valid until finish_batch.  Every element a
 // function sets goes through a batch, the single ones included.
 //
-// Each set is followed in the chain by a fetch of the same name into no
+// Each set is followed in the chain by fetches of the same name into no
 // room.  Regina (3.6 and 3.9.5 alike) counts a symbolic set's write in the
 // caller's variable table but the collisions of its lookup in the stem's
 // own tail table, so that table sees collisions and no traffic, and Regina
 // 3.6's check (collisions above half the reads and writes) rebuilds the
-// whole table again and again: setting n new elements cost n squared.  The
-// fetch finds the element first in its bucket, walks no collision, counts
-// one read in the right table and copies nothing; with it setting stays
-// linear (4,000 matches with texts: 7.2 s before, see bench/ for after).  It
-// asks nothing of any other host and changes no value.
+// whole table again and again: setting n new elements cost n squared (4,000
+// matches of 8 groups took 40 s).  A fetch finds the element just set first
+// in its bucket, walks no collision, counts one read in the right table and
+// copies nothing, so each covers two collisions of the set before it.
+// Numbered tails collide little (Regina's hash reads the digits of a tail
+// as one number across its full stops, so E.0.5 meets (10E).5): two
+// fetches keep their sets linear.  Named tails of one match collide with
+// each other's neighbours (the hash adds a name's letters, so the names of
+// match i land next to those of match i + 1), more the more names there
+// are: a named tail gets one more fetch per kAlikePerFetch names of its
+// pattern, up to kMaxBlocksPerElement - 1.  Past some 20 names whose
+// letters sum alike Regina 3.6's own chains grow and setting is no longer
+// linear, as it is not for a REXX loop setting the same names (1,000
+// matches of 30 names: 18 s in REXX, 0.15-0.33 s here).  The fetches ask
+// nothing of any other host and change no value.
 inline constexpr std::size_t kBatchElements = 32;
+inline constexpr std::size_t kIndexFetches = 2;
+inline constexpr std::size_t kAlikePerFetch = 4;
+inline constexpr std::size_t kMaxBlocksPerElement = 17;
+inline constexpr std::size_t kBatchBlocks = kBatchElements * (1 + kIndexFetches) + kMaxBlocksPerElement;
 inline constexpr std::size_t kBatchText = 8192;
 // Longest stem name a batch takes (the element prefix of PCREExecAll
 // included), and the bytes readable beyond its prefix.
@@ -74,13 +88,14 @@ inline constexpr std::size_t kMaxTail = 128;
 
 struct ElementBatch {
   // A set and its fetch per element; the fetches all point at no_room.
-  SHVBLOCK blocks[2 * kBatchElements];
+  SHVBLOCK blocks[kBatchBlocks];
   char text[kBatchText];
   char prefix[kMaxBatchStem + 1 + kPrefixPad];  // the stem and its full stop
   char no_room[1];
   std::size_t prefix_length;  // 0 when the stem name was too long
   std::size_t entry_room;     // text an element may take at most
-  std::size_t count;          // elements filled (two blocks each)
+  std::size_t count;          // elements filled
+  std::size_t blocks_used;    // blocks filled
   std::size_t used;           // bytes of text filled
   // Code::kOk, or the worst answer so far: kBadElementName when the
   // interpreter refused a name or the stem name is too long, kFailed when
@@ -96,9 +111,11 @@ void add_element(ElementBatch& batch, unsigned long index, std::string_view valu
 void add_element_number(ElementBatch& batch, unsigned long index, unsigned long value) noexcept;
 // Adds stem.tail, where tail is a symbol such as a group name; the
 // interpreter upper-cases it and substitutes it as it does the tail of any
-// compound it is given by symbolic name.  A tail longer than kMaxTail is
-// refused as an invalid name.
-void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_view value) noexcept;
+// compound it is given by symbolic name.  `alike` is how many such tails
+// each element stem gets (the names of a pattern), which sets the fetches
+// behind it.  A tail longer than kMaxTail is refused as an invalid name.
+void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_view value,
+                      std::size_t alike) noexcept;
 // Adds stem.first_index and on for `count` offsets: each the one-based
 // position offset + 1, or 0 for pattern::kUnset.
 void add_positions(ElementBatch& batch, unsigned long first_index, const std::size_t* offsets,
