@@ -62,18 +62,20 @@ void start_stem(StemWriter& writer, std::string_view stem) noexcept;
 // in its bucket, walks no collision, counts one read in the right table and
 // copies nothing, so each covers two collisions of the set before it.
 // Numbered tails collide little (Regina's hash reads the digits of a tail
-// as one number across its full stops, so E.0.5 meets (10E).5): two
-// fetches keep their sets linear.  Named tails of one match collide with
+// as one number across its full stops, so E.0.5 meets (10E).5): one fetch
+// keeps their sets linear.  Named tails of one match collide with
 // each other's neighbours (the hash adds a name's letters, so the names of
 // match i land next to those of match i + 1), more the more names there
 // are: a named tail gets one more fetch per kAlikePerFetch names of its
 // pattern, up to kMaxBlocksPerElement - 1.  Past some 20 names whose
 // letters sum alike Regina 3.6's own chains grow and setting is no longer
 // linear, as it is not for a REXX loop setting the same names (1,000
-// matches of 30 names: 18 s in REXX, 0.15-0.33 s here).  The fetches ask
-// nothing of any other host and change no value.
+// matches of 30 names: 18 s in REXX, 0.1-0.3 s here; 4,000 matches 1-8
+// s).  Each fetch costs Regina some 0.2 microseconds; more than these make
+// every call slower and cure no case.  The fetches ask nothing of any other
+// host and change no value.
 inline constexpr std::size_t kBatchElements = 32;
-inline constexpr std::size_t kIndexFetches = 2;
+inline constexpr std::size_t kIndexFetches = 1;
 inline constexpr std::size_t kAlikePerFetch = 4;
 inline constexpr std::size_t kMaxBlocksPerElement = 17;
 inline constexpr std::size_t kBatchBlocks = kBatchElements * (1 + kIndexFetches) + kMaxBlocksPerElement;
