@@ -14,7 +14,8 @@ inputs and the paths), programs.py (the programs of each job and the facts
 read from them), jobs.py (what each job measures), attribution.py (whose
 instructions are whose under callgrind) and report.py (the prose);
 backends.py (the PCRE2 build's twin of every package row) and whole.py
-(the whole-text jobs and the reused stem, with their prose)."""
+(the whole-text jobs and the reused stem, with their prose), scaling.py
+(stems at scale and the named-groups job)."""
 
 import argparse
 import datetime
@@ -25,6 +26,7 @@ import backends
 import jobs
 import records
 import report
+import scaling
 import whole
 from inputs import Paths, make_inputs
 from running import Failure
@@ -48,7 +50,8 @@ MIN_RECORDS_LOOP_SPEEDUP = 8.0
 MAX_RXGREP_PCREGREP_RATIO = 2.0
 RXGREP_TARGET_TASKS = ("count", "nomatch", "sparse")
 
-JOBS = ("lines", "redux", "regexredux", "records", "rxgrep", "callgrind", "memory", "whole", "stems")
+JOBS = ("lines", "redux", "regexredux", "records", "rxgrep", "callgrind", "memory", "whole", "stems", "scale",
+        "accesslog")
 
 
 def main(argv):
@@ -154,7 +157,8 @@ def main(argv):
         for label, ir in own:
             targets.append("| package's own instructions per PCREExec call, %s build | ≤ %d | %.0f | %s |"
                            % (label, MAX_OWN_PER_CALL, ir, report.verdict(ir <= MAX_OWN_PER_CALL)))
-    for job, run_job in (("whole", whole.job_whole), ("stems", whole.job_stems)):
+    for job, run_job in (("whole", whole.job_whole), ("stems", whole.job_stems), ("scale", scaling.job_scale),
+                         ("accesslog", scaling.job_access_log)):
         if job in wanted:
             section, rows = run_job(p, args.runs)
             text += section

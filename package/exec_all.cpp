@@ -78,7 +78,7 @@ Code exec_all(const MatchArguments& args, unsigned long limit, bool count_only, 
   // and the interpreter's pool of the stem starts empty.
   package::drop_stem(args.name);
   package::ElementBatch batch;
-  package::start_batch(batch, args.name);
+  package::start_batch(batch, args.name, package::Stem::kDropped);
   package::add_element_number(batch, 0, count);
   add_matches(batch, args.name, found);
   if (texts) package::add_match_texts(batch, args.name, layout, args.subject != nullptr ? args.subject : "", found);

@@ -190,7 +190,7 @@ void add_records(package::ElementBatch& batch, std::string_view out, const Selec
 Code store_selection(std::string_view out, const Selection& selection, const Letters& letters,
                      const package::TextLayout* layout) noexcept {
   package::ElementBatch batch;
-  package::start_batch(batch, out);
+  package::start_batch(batch, out, package::Stem::kDropped);
   package::add_element_number(batch, 0, selection.count);
   add_records(batch, out, selection, letters, layout, false);
   Code stored = package::finish_batch(batch);
@@ -202,7 +202,7 @@ Code store_selection(std::string_view out, const Selection& selection, const Let
 Code store_block(std::string_view out, const Selection& selection, const Letters& letters,
                  const package::TextLayout* layout, unsigned long lines, std::size_t next_offset) noexcept {
   package::ElementBatch batch;
-  package::start_batch(batch, out);
+  package::start_batch(batch, out, package::Stem::kDropped);
   package::add_element_number(batch, 0, selection.count);
   char prefix[kPrefixSize];
   std::memcpy(prefix, out.data(), out.size());

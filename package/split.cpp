@@ -54,7 +54,7 @@ Code split(const MatchArguments& args, unsigned long limit) {
   // and the interpreter's pool of the stem starts empty.
   package::drop_stem(args.name);
   package::ElementBatch stem;
-  package::start_batch(stem, args.name);
+  package::start_batch(stem, args.name, package::Stem::kDropped);
   package::add_element_number(stem, 0, count);
   for (unsigned long i = 1; i <= count; ++i) {
     std::size_t from = pieces[2 * i - 2];

@@ -110,13 +110,45 @@ constexpr DigitPairs kDigitPairs = make_digit_pairs();
   return end;
 }
 
+// Fetches, `fetch_count[i]` times each, the elements of the set blocks
+// that the interpreter answered were new; their answers are not wanted.
+// An element set again, the common case of a stem reused call after call,
+// gets none: its set added no collision to count.
+void follow_new_elements(ElementBatch& batch) {
+  std::size_t filled = 0;
+  for (std::size_t i = 0; i < batch.blocks_used; ++i) {
+    if (batch.fetch_count[i] == 0 || (batch.blocks[i].shvret & RXSHV_NEWV) == 0) continue;
+    for (std::size_t f = 0; f < batch.fetch_count[i]; ++f) {
+      if (filled == kFetchBlocks) {
+        batch.fetches[filled - 1].shvnext = nullptr;
+        RexxVariablePool(batch.fetches);
+        filled = 0;
+      }
+      SHVBLOCK& fetch = batch.fetches[filled++];
+      fetch.shvnext = &fetch + 1;
+      fetch.shvname = batch.blocks[i].shvname;
+      fetch.shvnamelen = batch.blocks[i].shvname.strlength;
+      fetch.shvvalue.strptr = batch.no_room;
+      fetch.shvvalue.strlength = 0;
+      fetch.shvvaluelen = 0;
+      fetch.shvcode = RXSHV_SYFET;
+      fetch.shvret = 0;
+    }
+  }
+  if (filled == 0) return;
+  batch.fetches[filled - 1].shvnext = nullptr;
+  RexxVariablePool(batch.fetches);
+}
+
 void flush(ElementBatch& batch) {
   if (batch.count == 0) return;
   // Each block was filled pointing at the next.
   batch.blocks[batch.blocks_used - 1].shvnext = nullptr;
   // The answer of a chained request is every block's answer ORed; the
-  // fetches add only RXSHV_TRUNC, which no setter reports.
-  note_failure(batch, set_answer(RexxVariablePool(batch.blocks)));
+  // fetches in it add only RXSHV_TRUNC, which no setter reports.
+  ULONG answer = RexxVariablePool(batch.blocks);
+  note_failure(batch, set_answer(answer));
+  if ((answer & RXSHV_NEWV) != 0 && answer != RXSHV_NOAVL) follow_new_elements(batch);
   batch.count = 0;
   batch.blocks_used = 0;
   batch.used = 0;
@@ -126,7 +158,7 @@ void flush(ElementBatch& batch) {
 // value and the fixed-size copy's excess included), writes the prefix at
 // the batch's text and gives where the rest of the name goes.
 [[gnu::always_inline]] inline char* begin_name(ElementBatch& batch, std::size_t room) {
-  if (batch.count == kBatchElements || batch.blocks_used + kMaxBlocksPerElement > kBatchBlocks ||
+  if (batch.count == kBatchElements || batch.blocks_used + 1 + kMaxFetches > kBatchBlocks ||
       batch.used + batch.prefix_length + room > kBatchText) {
     flush(batch);
   }
@@ -143,30 +175,35 @@ void flush(ElementBatch& batch) {
 }
 
 // Ends the name begun at `name` at `end` with a NUL, and fills the set
-// block, but for its value, and the `fetches` fetch blocks behind it.
-[[gnu::always_inline]] inline SHVBLOCK* end_name(ElementBatch& batch, char* name, char* end, std::size_t fetches) {
+// block but for its value.  The element gets `fetches` fetches at once
+// behind its set, and `deferred` more once the sets are answered if it
+// was new.  A named tail, whose bucket the next sets may well share, always
+// gets its fetches at once.
+[[gnu::always_inline]] inline SHVBLOCK* end_name(ElementBatch& batch, char* name, char* end, std::size_t deferred,
+                                                 std::size_t fetches) {
   *end = '\0';
   std::size_t name_length = static_cast<std::size_t>(end - name);
   batch.used += name_length + 1;
-  batch.count++;
-  SHVBLOCK* block = &batch.blocks[batch.blocks_used];
-  batch.blocks_used += 1 + fetches;
+  ++batch.count;
+  batch.fetch_count[batch.blocks_used] = static_cast<unsigned char>(deferred);
+  SHVBLOCK* block = &batch.blocks[batch.blocks_used++];
   block->shvnext = block + 1;
   block->shvname.strptr = name;
   block->shvname.strlength = name_length;
   block->shvnamelen = 0;
   block->shvcode = RXSHV_SYSET;
   block->shvret = 0;
-  for (std::size_t f = 1; f <= fetches; ++f) {
-    SHVBLOCK* fetch = block + f;
-    fetch->shvnext = fetch + 1;
-    fetch->shvname = block->shvname;
-    fetch->shvnamelen = name_length;
-    fetch->shvvalue.strptr = batch.no_room;
-    fetch->shvvalue.strlength = 0;
-    fetch->shvvaluelen = 0;
-    fetch->shvcode = RXSHV_SYFET;
-    fetch->shvret = 0;
+  for (std::size_t f = 0; f < fetches; ++f) {
+    batch.fetch_count[batch.blocks_used] = 0;
+    SHVBLOCK& fetch = batch.blocks[batch.blocks_used++];
+    fetch.shvnext = &fetch + 1;
+    fetch.shvname = block->shvname;
+    fetch.shvnamelen = name_length;
+    fetch.shvvalue.strptr = batch.no_room;
+    fetch.shvvalue.strlength = 0;
+    fetch.shvvaluelen = 0;
+    fetch.shvcode = RXSHV_SYFET;
+    fetch.shvret = 0;
   }
   return block;
 }
@@ -175,12 +212,14 @@ void flush(ElementBatch& batch) {
 [[gnu::always_inline]] inline SHVBLOCK* next_block(ElementBatch& batch, unsigned long index) {
   char* at = begin_name(batch, batch.entry_room);
   char* name = at - batch.prefix_length;
-  return end_name(batch, name, decimal_at(at, index), kIndexFetches);
+  if (batch.dropped) return end_name(batch, name, decimal_at(at, index), 0, kIndexFetches);
+  return end_name(batch, name, decimal_at(at, index), kIndexFetches, 0);
 }
 
 }  // namespace
 
-void start_batch(ElementBatch& batch, std::string_view stem) noexcept {
+void start_batch(ElementBatch& batch, std::string_view stem, Stem state) noexcept {
+  batch.dropped = state == Stem::kDropped;
   batch.count = 0;
   batch.blocks_used = 0;
   batch.used = 0;
@@ -221,8 +260,8 @@ void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_vi
   char* at = begin_name(batch, tail.size() + 1 + kPrefixPad);
   char* name = at - batch.prefix_length;
   if (!tail.empty()) std::memcpy(at, tail.data(), tail.size());
-  std::size_t fetches = std::min(kIndexFetches + alike / kAlikePerFetch, kMaxBlocksPerElement - 1);
-  SHVBLOCK* block = end_name(batch, name, at + tail.size(), fetches);
+  std::size_t fetches = std::min(kIndexFetches + alike / kAlikePerFetch, kMaxFetches);
+  SHVBLOCK* block = end_name(batch, name, at + tail.size(), 0, fetches);
   block->shvvalue.strptr = const_cast<char*>(value.data());
   block->shvvalue.strlength = value.size();
   block->shvvaluelen = value.size();

@@ -52,8 +52,8 @@ void start_stem(StemWriter& writer, std::string_view stem) noexcept;
 // are borrowed and must stay valid until finish_batch.  Every element a
 // function sets goes through a batch, the single ones included.
 //
-// Each set is followed in the chain by fetches of the same name into no
-// room.  Regina (3.6 and 3.9.5 alike) counts a symbolic set's write in the
+// Each set that made a new element is followed by fetches of the same name
+// into no room, sent once the interpreter has answered the sets.  Regina (3.6 and 3.9.5 alike) counts a symbolic set's write in the
 // caller's variable table but the collisions of its lookup in the stem's
 // own tail table, so that table sees collisions and no traffic, and Regina
 // 3.6's check (collisions above half the reads and writes) rebuilds the
@@ -67,7 +67,7 @@ void start_stem(StemWriter& writer, std::string_view stem) noexcept;
 // each other's neighbours (the hash adds a name's letters, so the names of
 // match i land next to those of match i + 1), more the more names there
 // are: a named tail gets one more fetch per kAlikePerFetch names of its
-// pattern, up to kMaxBlocksPerElement - 1.  Past some 20 names whose
+// pattern, up to kMaxFetches.  Past some 20 names whose
 // letters sum alike Regina 3.6's own chains grow and setting is no longer
 // linear, as it is not for a REXX loop setting the same names (1,000
 // matches of 30 names: 18 s in REXX, 0.1-0.3 s here; 4,000 matches 1-8
@@ -77,8 +77,9 @@ void start_stem(StemWriter& writer, std::string_view stem) noexcept;
 inline constexpr std::size_t kBatchElements = 32;
 inline constexpr std::size_t kIndexFetches = 1;
 inline constexpr std::size_t kAlikePerFetch = 4;
-inline constexpr std::size_t kMaxBlocksPerElement = 17;
-inline constexpr std::size_t kBatchBlocks = kBatchElements * (1 + kIndexFetches) + kMaxBlocksPerElement;
+inline constexpr std::size_t kMaxFetches = 16;
+inline constexpr std::size_t kFetchBlocks = 64;
+inline constexpr std::size_t kBatchBlocks = 128;
 inline constexpr std::size_t kBatchText = 8192;
 // Longest stem name a batch takes (the element prefix of PCREExecAll
 // included), and the bytes readable beyond its prefix.
@@ -89,8 +90,9 @@ inline constexpr std::size_t kPrefixPad = 16;
 inline constexpr std::size_t kMaxTail = 128;
 
 struct ElementBatch {
-  // A set and its fetch per element; the fetches all point at no_room.
-  SHVBLOCK blocks[kBatchBlocks];
+  SHVBLOCK blocks[kBatchBlocks];  // the sets, and the fetches behind named tails
+  unsigned char fetch_count[kBatchBlocks];  // of each set, the fetches it gets if new
+  SHVBLOCK fetches[kFetchBlocks];   // all pointing at no_room
   char text[kBatchText];
   char prefix[kMaxBatchStem + 1 + kPrefixPad];  // the stem and its full stop
   char no_room[1];
@@ -98,6 +100,7 @@ struct ElementBatch {
   std::size_t entry_room;     // text an element may take at most
   std::size_t count;          // elements filled
   std::size_t blocks_used;    // blocks filled
+  bool dropped;               // the stem was dropped before the batch
   std::size_t used;           // bytes of text filled
   // Code::kOk, or the worst answer so far: kBadElementName when the
   // interpreter refused a name or the stem name is too long, kFailed when
@@ -105,7 +108,14 @@ struct ElementBatch {
   Code failure;
 };
 
-void start_batch(ElementBatch& batch, std::string_view stem) noexcept;
+// Whether the stem was dropped just before the batch began: then every
+// element is new, and each gets its fetches at once behind its set, which
+// is where a fetch finds it first in its bucket.  A kept stem (PCREExec's,
+// set call after call) sends its sets alone and fetches only the elements
+// the interpreter answered were new, so that updating costs nothing more.
+enum class Stem { kKept, kDropped };
+
+void start_batch(ElementBatch& batch, std::string_view stem, Stem state = Stem::kKept) noexcept;
 // The elements added from here on belong to `stem` (copied: the caller may
 // change its text at once).
 void continue_batch(ElementBatch& batch, std::string_view stem) noexcept;
@@ -115,7 +125,7 @@ void add_element_number(ElementBatch& batch, unsigned long index, unsigned long 
 // interpreter upper-cases it and substitutes it as it does the tail of any
 // compound it is given by symbolic name.  `alike` is how many such tails
 // each element stem gets (the names of a pattern), which sets the fetches
-// behind it.  A tail longer than kMaxTail is refused as an invalid name.
+// that follow a new one.  A tail longer than kMaxTail is refused as an invalid name.
 void add_tail_element(ElementBatch& batch, std::string_view tail, std::string_view value,
                       std::size_t alike) noexcept;
 // Adds stem.first_index and on for `count` offsets: each the one-based
