@@ -14,7 +14,9 @@ constexpr std::size_t kMessageRoom = 240;
 struct CallState {
   bool limits_set;  // false: every limit has its default
   std::uint32_t limits[kLimitCount];
-  std::uint64_t work_left;  // what the call in progress may still spend
+  // What the call in progress spent of its budget: zero, as on a thread
+  // that made no call of the package yet, is the whole budget left.
+  std::uint64_t work_spent;
   Failure failure;
   std::size_t length;  // of text
   char text[kMessageRoom + 32];
@@ -68,11 +70,12 @@ bool next_start(const backend::Code* code, const char* subject, std::size_t leng
 // Takes `steps` from the call's budget; false when too few are left.
 bool draw(std::uint64_t steps) {
   CallState& state = call_state;
-  if (state.work_left < steps) {
-    state.work_left = 0;
+  std::uint64_t budget = limit(Limit::kWork);
+  if (state.work_spent + steps > budget) {
+    state.work_spent = budget;
     return false;
   }
-  state.work_left -= steps;
+  state.work_spent += steps;
   return true;
 }
 
@@ -93,14 +96,13 @@ void set_limit(Limit which, std::uint32_t value) noexcept {
     state.limits_set = true;
   }
   state.limits[static_cast<std::size_t>(which)] = value;
-  if (which == Limit::kWork) state.work_left = value;
 }
 
 void begin_call() noexcept {
   CallState& state = call_state;
   state.failure = Failure::kNone;
   state.length = 0;
-  state.work_left = limit(Limit::kWork);
+  state.work_spent = 0;
 }
 
 std::string_view failure_word(Failure failure) noexcept { return kWords[static_cast<std::size_t>(failure)]; }

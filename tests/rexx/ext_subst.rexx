@@ -122,7 +122,7 @@ drop out
 
 /* Argument counts */
 call raises 'three arguments', "PCRESubst('OUT', p, 'a')", 40
-call raises 'eight arguments', "PCRESubst('OUT', p, 'a', 'b', 1, '', 1, 'x')", 40
+call raises 'nine arguments', "PCRESubst('OUT', p, 'a', 'b', 1, '', 1, 'x', 'y')", 40
 exit done()
 
 subst_row:
