@@ -301,7 +301,7 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
       // and where: it reads to the end.
       state.failed_rc = pcre2_match(code->code, reinterpret_cast<PCRE2_SPTR>(subject), length, 0, PCRE2_NO_JIT,
                                     thread_state_data.data, static_cast<pcre2_match_context*>(session.context));
-      state.bad_utf = state.failed_rc < 0 ? pcre2_get_ovector_pointer(thread_state_data.data)[0] + 1 : 0;
+      state.bad_utf = state.failed_rc < 0 ? pcre2_get_startchar(thread_state_data.data) + 1 : 0;
       if (state.failed_rc > PCRE2_ERROR_UTF8_ERR1 || state.failed_rc < PCRE2_ERROR_UTF8_ERR21) {
         state.failed_rc = PCRE2_ERROR_UTF8_ERR1;
         state.bad_utf = 0;
