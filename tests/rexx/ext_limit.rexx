@@ -2,6 +2,9 @@
  * limits, read, set, refused and brought back to their defaults, and the
  * limits at their edges. */
 call load_package
+ae = 'C3A4'x   /* a-umlaut in UTF-8 */
+cr = '0d'x
+lf = '0a'x
 
 /* limit_row label, arguments, value (the answer of the call): every name,
  * in any case, read and set; the value read back after a set. */
@@ -73,6 +76,29 @@ call edge_row 'WORK with (*COMMIT)',   'WORK', 1, '/(a+)+(*COMMIT)b/', 'aaaaaaaa
 call edge_row 'WORK, anchored: one start', 'WORK', 1, '/(a+)+b/', 'aaaaaaaaaaaaaaaaacb', 1, 'A', '-1', 'WORKLIMIT'
 call PCRELimit 'WORK', 'DEFAULT'
 
+/* The work bound changes no answer: searches in which some starts need
+ * more than the free steps, so that they are taken apart start by start,
+ * give what they give without the bound (WORK 0): every match of
+ * PCREExecAll with its groups, and PCRESubst's text and count.  The rows
+ * reach what a start-by-start search must keep: lookbehind before the
+ * start, line starts, \b, UTF-8 characters of two bytes, \r\n as one
+ * newline, empty matches, a start given, matches after heavy starts.
+ * same_row label, pattern, subject, start, first word of PCRELastError()
+ * with a budget of 1 (- for "", WORKLIMIT when omitted: taken apart). */
+ab = copies('ab', 700)
+aeb = copies(ae'b', 700)
+call same_row 'heavy starts, match at the end', '/(a|b)*c/',        ab'xabc', 1
+call same_row 'several matches between',         '/(a|b)*c/',        ab'c'ab'xbc'ab, 1
+call same_row 'lookbehind before the start',     '/(?<=x)(a|b)*c/',  'x'ab'dx'ab'c', 2
+call same_row 'line starts',                     '/^(a|b)*c$/m',     ab||lf||ab'c'||lf||'abc', 1
+call same_row 'word boundary',                   '/\b(a|b)*c/',      ab' 'ab'c abc', 1
+call same_row 'UTF-8: no start inside a character', '/(\x{e4}|b)*c/8', aeb'x'ae'bc'aeb'c', 1
+call same_row 'CRLF newline, pattern names neither', '/(*CRLF)^(a|b)*c$|^$/m', ab||cr||lf||cr||lf||ab'c'||cr||lf, 1
+call same_row 'empty matches after heavy starts', '/(a|b)*(?=c)|x*/',  ab'xx'ab'c', 1
+call same_row 'a start given',                    '/(a|b)*c/',        ab'd'ab'c', 300
+call same_row 'anchored pattern: not taken apart', '/(a|b)*c/A',      ab'c', 1, '-'
+call same_row 'groups of a match after heavy starts', '/((a)|(b))*c(d)?/', ab'xabcd', 1
+
 /* The limits are the calling thread's and stay from call to call until
  * set again. */
 call PCRELimit 'MATCH', 1
@@ -96,4 +122,34 @@ edge_row:
   if row_error == '' then row_error = '-'
   call check row_label, row_got word(row_error, 1), row_rc row_word
   call PCRELimit row_name, 'DEFAULT'
+  return
+
+same_row:
+  parse arg row_label, row_pattern, row_subject, row_start, row_apart
+  if row_apart == '' then row_apart = 'WORKLIMIT'
+  if \check(row_label 'compiles', PCRECompile('ROW_H', row_pattern), '0') then return
+  row_answers = ''
+  do row_k = 1 to 2
+    call PCRELimit 'WORK', word('DEFAULT 0', row_k)
+    row_rc = PCREExecAll('ROW_M', row_h, row_subject, row_start)
+    row_text = row_rc PCRELastError()
+    if row_rc = 0 then do row_i = 1 to row_m.0
+      row_text = row_text '|'
+      do row_j = 1 to row_m.row_i.0
+        row_text = row_text row_m.row_i.row_j
+      end
+    end
+    row_rc = PCRESubst('ROW_OUT', row_h, row_subject, '<$0>', row_start, , , 'ROW_N')
+    row_answers = row_answers || '0a'x || row_text '/' row_rc row_n c2x(row_out)
+  end
+  /* With a budget of 1 step the first start that needs more than the
+   * free steps spends it: the row reaches the start-by-start search. */
+  call PCRELimit 'WORK', 1
+  call PCREExecAll 'ROW_M', row_h, row_subject, row_start
+  row_reached = word(PCRELastError() '-', 1)
+  call PCRELimit 'WORK', 'DEFAULT'
+  parse var row_answers '0a'x row_bounded '0a'x row_unbounded
+  call check row_label, row_bounded, row_unbounded
+  call check row_label 'finds', word(row_bounded, 1), '0'
+  call check row_label 'taken apart', row_reached, row_apart
   return
