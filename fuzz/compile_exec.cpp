@@ -19,6 +19,7 @@
 
 #include "fuzz/harness.h"
 #include "fuzz/reference.h"
+#include "pattern/budget.h"
 #include "pattern/compile.h"
 #include "pattern/match.h"
 #include "pattern/registry.h"
@@ -176,7 +177,8 @@ std::string handle_for(const Input& in) {
 }
 
 bool reached_limit(pattern::MatchStatus status) {
-  return status == pattern::MatchStatus::kMatchLimit || status == pattern::MatchStatus::kDepthLimit;
+  return status == pattern::MatchStatus::kMatchLimit || status == pattern::MatchStatus::kDepthLimit ||
+         status == pattern::MatchStatus::kWorkLimit;
 }
 
 // The same pairs from `from` on, over the first `pairs` of both.
@@ -270,6 +272,7 @@ void exec_step(const Input& in, const fuzz::reference::Code* reference) {
   FUZZ_CHECK(outcome.result == (expected.status == pattern::MatchStatus::kMatch ? "0" : "-1"));
 
   std::size_t got_offsets[2 * fuzz::reference::kPairs];
+  pattern::begin_call();  // a call of its own, with a whole work budget
   pattern::MatchOutcome got =
       pattern::match(target, subject_bytes, length, start_offset, options, got_offsets, fuzz::reference::kPairs);
   if (same_answer(got, got_offsets, expected)) return;

@@ -22,6 +22,7 @@
 
 #include "fuzz/harness.h"
 #include "pattern/backend.h"
+#include "pattern/budget.h"
 #include "pattern/compile.h"
 #include "pattern/match.h"
 #include "pattern/options.h"
@@ -55,7 +56,7 @@ struct Answer {
 
 bool at_limit(const Answer& a) {
   return a.status == pattern::MatchStatus::kMatchLimit || a.status == pattern::MatchStatus::kDepthLimit ||
-         a.status == pattern::MatchStatus::kNoMemory;
+         a.status == pattern::MatchStatus::kNoMemory || a.status == pattern::MatchStatus::kWorkLimit;
 }
 
 bool operator==(const Answer& a, const Answer& b) { return a.status == b.status && a.offsets == b.offsets; }
@@ -63,6 +64,8 @@ bool operator==(const Answer& a, const Answer& b) { return a.status == b.status 
 Answer package_match(const pattern::Target& target, const std::string& subject, std::size_t start,
                      unsigned options) {
   std::size_t offsets[2 * kPairs];
+  // Each attempt is a call of its own, with a whole work budget.
+  pattern::begin_call();
   pattern::MatchOutcome outcome =
       pattern::match(target, subject.data(), subject.size(), start, options, offsets, kPairs);
   Answer answer{outcome.status, {}};

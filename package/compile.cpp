@@ -16,21 +16,27 @@ constexpr ULONG kPositionArgument = 2;
 constexpr std::size_t kPositionDigits = 24;
 
 // The tests and the compilation both functions make: the result, with
-// `compiled` filled when the library was asked (kOk or kRefused).
-Code compile_argument(ULONG argc, const RXSTRING* argv, pattern::CompileResult& compiled) {
+// `compiled` filled when the library was asked (kOk or kRefused), and
+// `position` the one-based byte position PCRECompilePos reports.
+Code compile_argument(ULONG argc, const RXSTRING* argv, pattern::CompileResult& compiled, std::size_t& position) {
   using namespace package;
+  std::string_view text = argument(argc, argv, kPatternArgument);
+  // One past the end of the text: where a closing delimiter was wanted.
+  position = text.size() + 1;
   if (!present(argc, argv, kPatternArgument)) return Code::kNoPattern;
   if (!present(argc, argv, kNameArgument)) return Code::kNoName;
   pattern::Delimited delimited;
-  switch (pattern::parse_delimited(argument(argc, argv, kPatternArgument), delimited)) {
+  switch (pattern::parse_delimited(text, delimited)) {
     case pattern::ParseStatus::kNoPattern:
       return Code::kNoPattern;
     case pattern::ParseStatus::kBadOption:
+      position = delimited.bad_letter + 1;
       return Code::kBadLetter;
     case pattern::ParseStatus::kOk:
       break;
   }
   compiled = pattern::compile(delimited);
+  position = compiled.library_refused ? compiled.error_offset + 1 : 0;
   if (!set_variable(argument(argc, argv, kNameArgument), compiled.text)) return Code::kFailed;
   return compiled.ok ? Code::kOk : Code::kRefused;
 }
@@ -48,7 +54,8 @@ TOLMABIN_HANDLER(PCRECompile) {
   using namespace package;
   if (!accepts(Function::kCompile, argc)) return kIncorrectCall;
   pattern::CompileResult compiled;
-  return reply(result, compile_argument(argc, argv, compiled));
+  std::size_t position = 0;
+  return reply(result, compile_argument(argc, argv, compiled, position));
 }
 
 // rc = PCRECompilePos(name, /pattern/flags, position-name)
@@ -56,8 +63,11 @@ TOLMABIN_HANDLER(PCRECompile) {
 //   and with "4" the one-based byte position in the pattern text (the
 //   bytes between the delimiters) where the library stopped reading it, or
 //   0 when the refusal is not the library's (letters g and G, no memory,
-//   a full registry).  "3" also for an omitted or empty position name,
-//   tested after the name; with "1", "2" and "3" nothing is set.
+//   a full registry).  With "1" it receives the one-based position in the
+//   argument of the first byte after the closing delimiter that is no
+//   option letter, with "2" one past the end of the argument (1 when it is
+//   omitted or empty).  "3" also for an omitted or empty position name,
+//   tested after the name; with "3" nothing is set.
 TOLMABIN_HANDLER(PCRECompilePos) {
   using namespace package;
   if (!accepts(Function::kCompilePos, argc)) return kIncorrectCall;
@@ -66,9 +76,9 @@ TOLMABIN_HANDLER(PCRECompilePos) {
     return reply(result, Code::kNoName);
   }
   pattern::CompileResult compiled;
-  Code code = compile_argument(argc, argv, compiled);
-  if (code == Code::kOk || code == Code::kRefused) {
-    std::size_t position = compiled.library_refused ? compiled.error_offset + 1 : 0;
+  std::size_t position = 0;
+  Code code = compile_argument(argc, argv, compiled, position);
+  if (code != Code::kNoName && present(argc, argv, kPositionArgument)) {
     char digits[kPositionDigits];
     char* end = std::to_chars(digits, digits + sizeof digits, position).ptr;
     set_variable(argument(argc, argv, kPositionArgument),

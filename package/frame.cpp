@@ -2,10 +2,15 @@
 
 #include <cstring>
 
+#include "pattern/budget.h"
+
 namespace package {
 
 bool accepts(Function function, ULONG argc) noexcept {
   const FunctionEntry& entry = kFunctionTable[static_cast<unsigned>(function)];
+  // Every call but the one that reads it starts a new failure record and
+  // a new work budget.
+  if (function != Function::kLastError) pattern::begin_call();
   return argc >= entry.min_args && argc <= entry.max_args;
 }
 
@@ -29,6 +34,18 @@ std::string_view argument(ULONG argc, const RXSTRING* argv, ULONG index) noexcep
 Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
   if (index >= argc) return {nullptr, 0};
   return {argv[index].strptr, argv[index].strptr != nullptr ? argv[index].strlength : 0};
+}
+
+APIRET reply(PRXSTRING result, Code code) noexcept {
+  // "-1" keeps what the call recorded (nothing after a plain no match);
+  // "-2" without a library's reason is the package's own lack of memory;
+  // every other answer is no failure.
+  if (code == Code::kFailed) {
+    pattern::record_no_memory();
+  } else if (code != Code::kNoMatch) {
+    pattern::clear_failure();
+  }
+  return reply(result, text(code));
 }
 
 APIRET reply(PRXSTRING result, std::string_view text) noexcept {

@@ -56,7 +56,9 @@ Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept;
 // longer than kMaxStringLength is replaced by "-2".
 APIRET reply(PRXSTRING result, std::string_view text) noexcept;
 
-// Writes the text of a result code as the function's value.
-inline APIRET reply(PRXSTRING result, Code code) noexcept { return reply(result, text(code)); }
+// Writes the text of a result code as the function's value, and keeps the
+// calling thread's failure record in step: cleared by an answer that is no
+// failure, "NOMEMORY" for a "-2" that recorded no reason.
+APIRET reply(PRXSTRING result, Code code) noexcept;
 
 }  // namespace package

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -58,10 +59,26 @@ struct Session {
 Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept;
 
 // One attempt from `start` (at most `length`) over the whole subject, with
-// the package's exec options.  `offsets` has room for the session's
-// pair_capacity pairs; unset groups read kUnset.
+// the package's exec options and `match_limit` as the library's limit of
+// each start position (the thread's depth and heap limits are taken by
+// begin_matching).  `offsets` has room for the session's pair_capacity
+// pairs; unset groups read kUnset.
 MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
-                   unsigned options, std::size_t* offsets) noexcept;
+                   unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept;
+
+// Why the calling thread's last failed attempt failed: the kind, the
+// library's message (valid until the thread's next attempt) and, for
+// invalid UTF-8, the one-based position of the first bad byte (else 0).
+Failure last_failure(const char*& message, std::size_t& position) noexcept;
+
+// Whether a search for the pattern may be taken apart into attempts at
+// one start each with the same answer: not anchored, no \G, no
+// backtracking verb.
+bool steps_by_start(const Code* code) noexcept;
+
+// Whether the library, moving its start past a \r, also passes a \n right
+// after it: \r\n is a newline of the pattern, which names neither.
+bool skips_lf_after_cr(const Code* code) noexcept;
 
 // Counts matches from `offset` on, at most `limit` (0: no limit), for as
 // long as each is found by the JIT's fast path and is one the iteration
@@ -73,8 +90,11 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
 // with `count` unchanged: the fast path does not apply (no JIT code, an
 // anchored attempt, or a subject not yet checked for UTF-8).  Any other
 // status is the library's error at `offset`.
+// The match limit of every attempt is `match_limit`; kMatchLimit stops the
+// count before the attempt that reached it.
 MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
-                                unsigned options, unsigned long limit, unsigned long& count) noexcept;
+                                unsigned options, unsigned long limit, unsigned long& count,
+                                std::uint32_t match_limit) noexcept;
 
 // What the compiled pattern tells about itself.
 std::size_t capture_count(const Code* code) noexcept;

@@ -35,7 +35,14 @@ ParseStatus parse_delimited(std::string_view argument, Delimited& out) noexcept 
   std::size_t close = argument.rfind(argument.front());
   if (close == 0) return ParseStatus::kNoPattern;
   unsigned options = 0;
-  if (!read_letters(kCompileLetters, argument.substr(close + 1), options)) return ParseStatus::kBadOption;
+  if (!read_letters(kCompileLetters, argument.substr(close + 1), options)) {
+    // The first byte that is no letter, one at a time.
+    std::size_t at = close + 1;
+    unsigned ignored = 0;
+    while (at < argument.size() && read_letters(kCompileLetters, argument.substr(at, 1), ignored)) ++at;
+    out.bad_letter = at;
+    return ParseStatus::kBadOption;
+  }
   out.text = argument.substr(1, close - 1);
   out.options = options;
   return ParseStatus::kOk;

@@ -14,6 +14,7 @@ enum class ParseStatus { kOk, kBadOption, kNoPattern };
 struct Delimited {
   std::string_view text;  // between the delimiters, as written
   unsigned options = 0;   // compile_option bits
+  std::size_t bad_letter = 0;  // with kBadOption: zero-based offset in the argument of the first byte no letter
 };
 
 // Splits `argument` (already cut at its first NUL) into pattern text and

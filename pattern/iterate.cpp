@@ -1,11 +1,17 @@
 #include "pattern/iterate.h"
 
 #include "pattern/backend.h"
+#include "pattern/budget.h"
 #include "pattern/options.h"
 #include "pattern/registry.h"
 
 namespace pattern {
 namespace {
+
+std::uint32_t limit_of_fast_path() {
+  std::uint32_t most = limit(Limit::kMatch);
+  return limit(Limit::kWork) != 0 && most > kFreeSteps ? kFreeSteps : most;
+}
 
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -59,7 +65,7 @@ Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept {
     unsigned options = cursor.options | cursor.unchecked;
     if (cursor.retry) options |= exec_option::kNotEmptyAtStart | exec_option::kAnchored;
     MatchOutcome outcome =
-        backend::match(cursor.session, cursor.subject, cursor.length, cursor.offset, options, cursor.offsets);
+        bounded_match(cursor.session, cursor.subject, cursor.length, cursor.offset, options, cursor.offsets);
     if (outcome.status == MatchStatus::kNoMatch) {
       if (!cursor.retry || !step_over_character(cursor)) cursor.finished = true;
       if (cursor.utf8) cursor.unchecked = exec_option::kNoUtfCheck;
@@ -68,6 +74,7 @@ Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept {
     if (outcome.status != MatchStatus::kMatch) {
       cursor.finished = true;
       cursor.status = outcome.status;
+      record_status(outcome.status);
       return Step::kError;
     }
     if (cursor.utf8) cursor.unchecked = exec_option::kNoUtfCheck;
@@ -76,6 +83,7 @@ Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept {
     if (begin > end) {  // \K inside a lookahead: no piece of text to report
       cursor.finished = true;
       cursor.status = MatchStatus::kError;
+      record_failure(Failure::kInternal, "a match ended before it began (\\K in a lookahead)");
       return Step::kError;
     }
     bool progress = !cursor.reported || end > cursor.last_end;
@@ -101,9 +109,13 @@ Step count_matches(MatchCursor& cursor, unsigned long limit, unsigned long& coun
   while (!cursor.finished && (limit == 0 || count < limit)) {
     if (!cursor.retry) {
       unsigned long before = count;
+      // A start that needs more than the free steps is left to next_match,
+      // which draws them from the call's budget.
+      std::uint32_t steps = limit_of_fast_path();
       MatchStatus status =
           backend::count_plain_matches(cursor.session, cursor.subject, cursor.length, cursor.offset,
-                                       cursor.options | cursor.unchecked, limit == 0 ? 0 : limit - count, count);
+                                       cursor.options | cursor.unchecked, limit == 0 ? 0 : limit - count, count,
+                                       steps);
       if (count != before) {
         // Each counted match ended where the next search began.
         cursor.reported = true;
@@ -113,9 +125,10 @@ Step count_matches(MatchCursor& cursor, unsigned long limit, unsigned long& coun
         cursor.finished = true;
         break;
       }
-      if (status != MatchStatus::kMatch && status != MatchStatus::kError) {
+      if (status != MatchStatus::kMatch && status != MatchStatus::kError && status != MatchStatus::kMatchLimit) {
         cursor.finished = true;
         cursor.status = status;
+        record_status(status);
         return Step::kError;
       }
       if (limit != 0 && count >= limit) break;

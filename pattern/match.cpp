@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "pattern/backend.h"
+#include "pattern/budget.h"
 #include "pattern/number.h"
 #include "pattern/options.h"
 #include "pattern/registry.h"
@@ -50,10 +51,22 @@ MatchOutcome match(const Target& target, const char* subject, std::size_t length
                    unsigned options, std::size_t* offsets, std::size_t pair_capacity) noexcept {
   // An omitted subject is no subject, as the library's refusal of a null
   // pointer made it; the functions that find every match read it as empty.
-  if (subject == nullptr) return {MatchStatus::kError, 0};
-  if (length > static_cast<std::size_t>(INT_MAX) || start_offset > length) return {MatchStatus::kError, 0};
+  if (subject == nullptr) {
+    record_failure(Failure::kInternal, "no subject");
+    return {MatchStatus::kError, 0};
+  }
+  if (length > static_cast<std::size_t>(INT_MAX)) {
+    record_failure(Failure::kTooLong, "subject longer than 2147483647 bytes");
+    return {MatchStatus::kError, 0};
+  }
+  if (start_offset > length) {
+    record_failure(Failure::kBadOffset, "start past the end of the subject");
+    return {MatchStatus::kError, 0};
+  }
   backend::Session session = backend::begin_matching(target.object->code, target.studied, pair_capacity);
-  return backend::match(session, subject, length, start_offset, options, offsets);
+  MatchOutcome outcome = bounded_match(session, subject, length, start_offset, options, offsets);
+  record_status(outcome.status);
+  return outcome;
 }
 
 bool is_utf8(const Target& target) noexcept { return backend::is_utf(target.object->code); }

@@ -18,6 +18,23 @@ enum class MatchStatus {
   kBadUtf,      // invalid UTF-8 in the subject, or a start inside a character
   kNoMemory,
   kError,       // anything else the library reports, or a subject too long
+  kWorkLimit,   // the call's work budget is spent
+};
+
+// Why a call failed, finer than MatchStatus: the first word of
+// PCRELastError's answer is named after each, whatever the backend.
+enum class Failure {
+  kNone,
+  kMatchLimit,
+  kDepthLimit,
+  kHeapLimit,
+  kJitStack,
+  kWorkLimit,
+  kBadUtf8,
+  kBadOffset,
+  kNoMemory,
+  kTooLong,
+  kInternal,
 };
 
 struct MatchOutcome {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pattern/backend.h"
+#include "pattern/budget.h"
 #include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/stack.h"
@@ -20,6 +21,8 @@ struct Code {
   bool jit;           // extra holds JIT code
   bool utf;
   bool crlf;
+  bool by_start;  // see steps_by_start
+  bool skip_lf;
   std::size_t captures;
 };
 
@@ -81,6 +84,8 @@ struct ThreadState {
   bool cleaner_made;
   int* vector;
   std::size_t vector_size;
+  int failed_rc;      // of the last failed attempt
+  std::size_t bad_utf;  // its one-based position of a bad UTF-8 byte, or 0
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local ThreadState thread_state_data{};
@@ -246,8 +251,15 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     pcre_fullinfo(code, nullptr, PCRE_INFO_CAPTURECOUNT, &captures);
     unsigned long compiled_options = 0;
     pcre_fullinfo(code, nullptr, PCRE_INFO_OPTIONS, &compiled_options);
+    int has_cr_or_lf = 0;
+    pcre_fullinfo(code, nullptr, PCRE_INFO_HASCRORLF, &has_cr_or_lf);
+    bool crlf = crlf_newline(code);
+    // \G anywhere (even quoted) is taken as one: a search is then only
+    // bounded by the match limit, never answered otherwise.
+    bool by_start = (compiled_options & PCRE_ANCHORED) == 0 && !reading.control_verb &&
+                    text.find("\\G") == std::string_view::npos;
     auto* object = new (std::nothrow)
-        Code{code, extra, has_jit, (compiled_options & PCRE_UTF8) != 0, crlf_newline(code),
+        Code{code, extra, has_jit, (compiled_options & PCRE_UTF8) != 0, crlf, by_start, crlf && has_cr_or_lf == 0,
              static_cast<std::size_t>(captures)};
     if (object == nullptr) {
       if (extra != nullptr) pcre_free_study(extra);
@@ -290,9 +302,15 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
 }
 
 MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
-                   unsigned options, std::size_t* offsets) noexcept {
-  if (length > static_cast<std::size_t>(INT_MAX) || start > length) return {MatchStatus::kError, 0};
-  if (session.storage == nullptr) return {MatchStatus::kNoMemory, 0};
+                   unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept {
+  if (length > static_cast<std::size_t>(INT_MAX) || start > length) {
+    thread_state_data.failed_rc = PCRE_ERROR_BADOFFSET;
+    return {MatchStatus::kError, 0};
+  }
+  if (session.storage == nullptr) {
+    thread_state_data.failed_rc = PCRE_ERROR_NOMEMORY;
+    return {MatchStatus::kNoMemory, 0};
+  }
   const Code* code = session.code;
   // Read again at every attempt: another session of this thread may have
   // grown the vector since (it never shrinks).
@@ -302,36 +320,54 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
   int vector_size = static_cast<int>(3 * room);
   int exec_options = kExecMap.bits[options & exec_option::kAll];
   int rc;
+  // A private copy of the study block carries the limits: the shared one
+  // is never written after it is published.  The JIT counts the match
+  // limit too (per start position, as the interpreter).
+  pcre_extra bounded;
+  std::memset(&bounded, 0, sizeof bounded);
+  if (code->extra != nullptr) bounded = *code->extra;
+  bounded.flags |= PCRE_EXTRA_MATCH_LIMIT;
+  bounded.match_limit = match_limit;
   // The JIT's fast path skips pcre_exec's checks of its arguments, the
   // UTF-8 check among them, and takes the thread's stack without asking;
   // this JIT cannot run an anchored attempt at all.  So it takes every
   // attempt but those and one that must check the subject.
   if (session.jit != nullptr && (exec_options & PCRE_ANCHORED) == 0 &&
       (!code->utf || (exec_options & PCRE_NO_UTF8_CHECK) != 0)) {
-    rc = pcre_jit_exec(code->code, code->extra, subject, static_cast<int>(length), static_cast<int>(start),
+    rc = pcre_jit_exec(code->code, &bounded, subject, static_cast<int>(length), static_cast<int>(start),
                        exec_options, vector, vector_size, static_cast<pcre_jit_stack*>(session.jit));
   } else {
-    const pcre_extra* use = session.use_match_data ? code->extra : nullptr;
-    pcre_extra bounded;
+    // Without the match data the study block's other fields are left out.
+    if (!session.use_match_data) {
+      std::memset(&bounded, 0, sizeof bounded);
+      bounded.flags = PCRE_EXTRA_MATCH_LIMIT;
+      bounded.match_limit = match_limit;
+    }
     // The JIT runs on its own stack and ignores the recursion limit; only
     // the interpreter (no JIT code, or an anchored attempt) needs the
     // bound, so only it pays for computing it, once per session: every
-    // attempt of a call starts at the same depth.  A private copy of the
-    // study block carries the bound: the shared one is never written after
-    // it is published.
-    bool interpreter = use == nullptr || !code->jit || (exec_options & PCRE_ANCHORED) != 0;
-    if (interpreter) {
-      if (session.recursion_budget == 0) session.recursion_budget = recursion_budget();
-      std::memset(&bounded, 0, sizeof bounded);
-      if (use != nullptr) bounded = *use;
-      bounded.flags |= PCRE_EXTRA_MATCH_LIMIT_RECURSION;
-      bounded.match_limit_recursion = session.recursion_budget;
-      use = &bounded;
+    // attempt of a call starts at the same depth.  The thread's depth
+    // limit lowers it further.
+    if (session.recursion_budget == 0) {
+      unsigned long budget = recursion_budget();
+      unsigned long depth = limit(Limit::kDepth);
+      session.recursion_budget = depth < budget ? depth : budget;
     }
-    rc = pcre_exec(code->code, use, subject, static_cast<int>(length), static_cast<int>(start), exec_options,
+    bounded.flags |= PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    bounded.match_limit_recursion = session.recursion_budget;
+    rc = pcre_exec(code->code, &bounded, subject, static_cast<int>(length), static_cast<int>(start), exec_options,
                    vector, vector_size);
   }
-  if (rc < 0) return {status_of(rc), 0};
+  if (rc < 0) {
+    if (rc != PCRE_ERROR_NOMATCH) {
+      ThreadState& state = thread_state_data;
+      state.failed_rc = rc;
+      // The library gives the offset of the bad character in the vector.
+      bool utf_error = rc == PCRE_ERROR_BADUTF8 || rc == PCRE_ERROR_SHORTUTF8;
+      state.bad_utf = utf_error && vector_size >= 2 && vector[0] >= 0 ? static_cast<std::size_t>(vector[0]) + 1 : 0;
+    }
+    return {status_of(rc), 0};
+  }
   std::size_t pairs = rc == 0 ? room : static_cast<std::size_t>(rc);
   // The count is one more than the highest group set; the JIT also counts
   // groups set on a path it then left (/((.)|a|(?<=a))*/ and the like), which
@@ -345,7 +381,8 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
 }
 
 MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
-                                unsigned options, unsigned long limit, unsigned long& count) noexcept {
+                                unsigned options, unsigned long limit, unsigned long& count,
+                                std::uint32_t match_limit) noexcept {
   const Code* code = session.code;
   int exec_options = kExecMap.bits[options & exec_option::kAll];
   if (session.jit == nullptr || session.storage == nullptr || (exec_options & PCRE_ANCHORED) != 0 ||
@@ -355,6 +392,9 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   }
   int* vector = thread_state_data.vector;
   auto* stack = static_cast<pcre_jit_stack*>(session.jit);
+  pcre_extra bounded = *code->extra;
+  bounded.flags |= PCRE_EXTRA_MATCH_LIMIT;
+  bounded.match_limit = match_limit;
   // The whole match is all a count needs: one pair and its workspace.
   constexpr int kVectorSize = 3;
   int at = static_cast<int>(offset);
@@ -362,8 +402,12 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   unsigned long counted = 0;
   MatchStatus status = MatchStatus::kMatch;
   while (limit == 0 || counted < limit) {
-    int rc = pcre_jit_exec(code->code, code->extra, subject, end, at, exec_options, vector, kVectorSize, stack);
+    int rc = pcre_jit_exec(code->code, &bounded, subject, end, at, exec_options, vector, kVectorSize, stack);
     if (rc < 0) {
+      if (rc != PCRE_ERROR_NOMATCH) {
+        thread_state_data.failed_rc = rc;
+        thread_state_data.bad_utf = 0;
+      }
       status = status_of(rc);
       break;
     }
@@ -375,6 +419,42 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   count += counted;
   return status;
 }
+
+Failure last_failure(const char*& message, std::size_t& position) noexcept {
+  const ThreadState& state = thread_state_data;
+  position = state.bad_utf;
+  // PCRE 8 has no text for its match errors; these are its manual's words.
+  switch (state.failed_rc) {
+    case PCRE_ERROR_MATCHLIMIT:
+      message = "match limit exceeded";
+      return Failure::kMatchLimit;
+    case PCRE_ERROR_RECURSIONLIMIT:
+      message = "recursion limit exceeded";
+      return Failure::kDepthLimit;
+    case PCRE_ERROR_JIT_STACKLIMIT:
+      message = "JIT stack limit reached";
+      return Failure::kJitStack;
+    case PCRE_ERROR_BADUTF8:
+    case PCRE_ERROR_SHORTUTF8:
+      message = "invalid UTF-8 string";
+      return Failure::kBadUtf8;
+    case PCRE_ERROR_BADUTF8_OFFSET:
+      message = "start offset inside a UTF-8 character";
+      return Failure::kBadOffset;
+    case PCRE_ERROR_BADOFFSET:
+      message = "bad offset value";
+      return Failure::kBadOffset;
+    case PCRE_ERROR_NOMEMORY:
+      message = "no memory";
+      return Failure::kNoMemory;
+    default:
+      message = "unexpected error from the library";
+      return Failure::kInternal;
+  }
+}
+
+bool steps_by_start(const Code* code) noexcept { return code->by_start; }
+bool skips_lf_after_cr(const Code* code) noexcept { return code->skip_lf; }
 
 std::size_t capture_count(const Code* code) noexcept { return code->captures; }
 bool is_utf(const Code* code) noexcept { return code->utf; }

@@ -11,6 +11,7 @@
 static_assert(PCRE2_UNSET == SIZE_MAX, "unset offsets are copied as they are");
 
 #include "pattern/backend.h"
+#include "pattern/budget.h"
 #include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/utf8.h"
@@ -22,6 +23,8 @@ struct Code {
   bool jit;
   bool utf;
   bool crlf;
+  bool by_start;  // see steps_by_start
+  bool skip_lf;
   std::size_t captures;
 };
 
@@ -56,13 +59,11 @@ constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = 16 * 1024 * 1024;
 
 // The interpreter keeps its backtracking frames on the heap.  The match
-// limit is PCRE's own default, so that the same patterns give up; the heap
-// limit bounds the memory of one match (the library's default is 20 GB)
-// and so, in practice, its depth.  All three are set, so that a library
-// built with other defaults answers the same.
-constexpr std::uint32_t kMatchLimit = 10000000;
-constexpr std::uint32_t kDepthLimit = 10000000;
-constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
+// limit's default is PCRE's own, so that the same patterns give up; the
+// heap limit's bounds the memory of one match (the library's default is
+// 20 GB) and so, in practice, its depth.  All three are set at every call
+// from the thread's limits (pattern/budget.h), so that a library built
+// with other defaults answers the same.
 
 // Pairs of the match data kept per thread; a caller asking for more grows
 // it once.
@@ -84,6 +85,8 @@ struct ThreadState {
   pcre2_jit_stack* stack;
   bool stack_tried;
   bool cleaner_made;
+  int failed_rc;        // of the last failed attempt
+  std::size_t bad_utf;  // its one-based position of a bad UTF-8 byte, or 0
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local ThreadState thread_state_data{};
@@ -132,9 +135,6 @@ pcre2_match_context* context_of(ThreadState& state, bool jit) {
     make_cleaner(state);
     state.context = pcre2_match_context_create(nullptr);
     if (state.context == nullptr) return nullptr;
-    pcre2_set_match_limit(state.context, kMatchLimit);
-    pcre2_set_depth_limit(state.context, kDepthLimit);
-    pcre2_set_heap_limit(state.context, kHeapLimitKiB);
   }
   if (jit && !state.stack_tried) {
     state.stack_tried = true;
@@ -229,10 +229,15 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;
   }
   std::uint32_t newline = info_number(code, PCRE2_INFO_NEWLINE);
+  std::uint32_t all_options = info_number(code, PCRE2_INFO_ALLOPTIONS);
+  bool crlf = newline == PCRE2_NEWLINE_CRLF || newline == PCRE2_NEWLINE_ANY || newline == PCRE2_NEWLINE_ANYCRLF;
+  // \G anywhere (even quoted) is taken as one: a search is then only
+  // bounded by the match limit, never answered otherwise.
+  bool by_start = (all_options & PCRE2_ANCHORED) == 0 && !reading.control_verb &&
+                  text.find("\\G") == std::string_view::npos;
   auto* object = new (std::nothrow)
-      Code{code, jit, (info_number(code, PCRE2_INFO_ALLOPTIONS) & PCRE2_UTF) != 0,
-           newline == PCRE2_NEWLINE_CRLF || newline == PCRE2_NEWLINE_ANY || newline == PCRE2_NEWLINE_ANYCRLF,
-           info_number(code, PCRE2_INFO_CAPTURECOUNT)};
+      Code{code, jit, (all_options & PCRE2_UTF) != 0, crlf, by_start,
+           crlf && info_number(code, PCRE2_INFO_HASCRORLF) == 0, info_number(code, PCRE2_INFO_CAPTURECOUNT)};
   if (object == nullptr) {
     pcre2_code_free(code);
     message.clear();
@@ -258,6 +263,10 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
   ThreadState& state = thread_state();
   bool jit = use_match_data && code->jit;
   pcre2_match_context* context = context_of(state, jit);
+  if (context != nullptr) {
+    pcre2_set_depth_limit(context, limit(Limit::kDepth));
+    pcre2_set_heap_limit(context, limit(Limit::kHeap));
+  }
   // Room for every group of the pattern as well, so that the count is
   // always the library's (below) and a full vector the package's reading.
   std::size_t room = session.pair_capacity < code->captures + 1 ? code->captures + 1 : session.pair_capacity;
@@ -272,18 +281,39 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
 }
 
 MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
-                   unsigned options, std::size_t* offsets) noexcept {
-  if (length > static_cast<std::size_t>(INT_MAX) || start > length) return {MatchStatus::kError, 0};
+                   unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept {
+  ThreadState& state = thread_state_data;
+  if (length > static_cast<std::size_t>(INT_MAX) || start > length) {
+    state.failed_rc = PCRE2_ERROR_BADOFFSET;
+    return {MatchStatus::kError, 0};
+  }
   const Code* code = session.code;
+  if (session.storage == nullptr) {
+    state.failed_rc = PCRE2_ERROR_NOMEMORY;
+    return {MatchStatus::kNoMemory, 0};
+  }
   // PCRE2 checks only the part of the subject a match could look at; PCRE
   // checked all of it, and an invalid subject gives no match whatever the
   // start.  The package checks as PCRE did and then tells PCRE2 not to.
   if (code->utf && (options & exec_option::kNoUtfCheck) == 0) {
-    if (!valid_utf8(subject, length) || !starts_character(subject, length, start)) {
+    if (!valid_utf8(subject, length)) {
+      // The library's own check from the subject's start tells which error
+      // and where: it reads to the end.
+      state.failed_rc = pcre2_match(code->code, reinterpret_cast<PCRE2_SPTR>(subject), length, 0, PCRE2_NO_JIT,
+                                    thread_state_data.data, static_cast<pcre2_match_context*>(session.context));
+      state.bad_utf = state.failed_rc < 0 ? pcre2_get_startchar(thread_state_data.data) + 1 : 0;
+      if (state.failed_rc > PCRE2_ERROR_UTF8_ERR1 || state.failed_rc < PCRE2_ERROR_UTF8_ERR21) {
+        state.failed_rc = PCRE2_ERROR_UTF8_ERR1;
+        state.bad_utf = 0;
+      }
+      return {MatchStatus::kBadUtf, 0};
+    }
+    if (!starts_character(subject, length, start)) {
+      state.failed_rc = PCRE2_ERROR_BADUTFOFFSET;
+      state.bad_utf = 0;
       return {MatchStatus::kBadUtf, 0};
     }
   }
-  if (session.storage == nullptr) return {MatchStatus::kNoMemory, 0};
   // Read again at every attempt: another session of this thread may have
   // replaced the match data by a larger one since (it never shrinks).
   pcre2_match_data* data = thread_state_data.data;
@@ -292,6 +322,7 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
   bool use_match_data = session.use_match_data;
   std::uint32_t bits = kExecMap.bits[options & exec_option::kAll];
   auto text = reinterpret_cast<PCRE2_SPTR>(subject != nullptr ? subject : "");
+  pcre2_set_match_limit(context, match_limit);
   int rc;
   if (use_match_data && code->jit && (bits & PCRE2_ANCHORED) == 0) {
     // The JIT's own entry: no option checks, and no UTF check, which the
@@ -302,7 +333,13 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
     if (!use_match_data) bits |= PCRE2_NO_JIT;
     rc = pcre2_match(code->code, text, length, start, bits, data, context);
   }
-  if (rc < 0) return {status_of(rc), 0};
+  if (rc < 0) {
+    if (rc != PCRE2_ERROR_NOMATCH) {
+      state.failed_rc = rc;
+      state.bad_utf = 0;
+    }
+    return {status_of(rc), 0};
+  }
   // The match data may hold more pairs than asked for: report only those.
   std::size_t held = pcre2_get_ovector_count(data);
   std::size_t pairs = rc == 0 ? held : static_cast<std::size_t>(rc);
@@ -317,7 +354,8 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
 }
 
 MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
-                                unsigned options, unsigned long limit, unsigned long& count) noexcept {
+                                unsigned options, unsigned long limit, unsigned long& count,
+                                std::uint32_t match_limit) noexcept {
   const Code* code = session.code;
   std::uint32_t bits = kExecMap.bits[options & exec_option::kAll];
   // The package checks UTF-8 itself, at the first attempt of an iteration.
@@ -330,12 +368,17 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   auto* context = static_cast<pcre2_match_context*>(session.context);
   const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
   auto text = reinterpret_cast<PCRE2_SPTR>(subject);
+  pcre2_set_match_limit(context, match_limit);
   std::size_t at = offset;
   unsigned long counted = 0;
   MatchStatus status = MatchStatus::kMatch;
   while (limit == 0 || counted < limit) {
     int rc = pcre2_jit_match(code->code, text, length, at, bits, data, context);
     if (rc < 0) {
+      if (rc != PCRE2_ERROR_NOMATCH) {
+        thread_state_data.failed_rc = rc;
+        thread_state_data.bad_utf = 0;
+      }
       status = status_of(rc);
       break;
     }
@@ -347,6 +390,25 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   count += counted;
   return status;
 }
+
+Failure last_failure(const char*& message, std::size_t& position) noexcept {
+  const ThreadState& state = thread_state_data;
+  thread_local char text[256];
+  int rc = state.failed_rc;
+  position = state.bad_utf;
+  message = pcre2_get_error_message(rc, reinterpret_cast<PCRE2_UCHAR*>(text), sizeof text) >= 0 ? text : "";
+  if (rc == PCRE2_ERROR_MATCHLIMIT) return Failure::kMatchLimit;
+  if (rc == PCRE2_ERROR_DEPTHLIMIT) return Failure::kDepthLimit;
+  if (rc == PCRE2_ERROR_HEAPLIMIT) return Failure::kHeapLimit;
+  if (rc == PCRE2_ERROR_JIT_STACKLIMIT) return Failure::kJitStack;
+  if (rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21) return Failure::kBadUtf8;
+  if (rc == PCRE2_ERROR_BADUTFOFFSET || rc == PCRE2_ERROR_BADOFFSET) return Failure::kBadOffset;
+  if (rc == PCRE2_ERROR_NOMEMORY) return Failure::kNoMemory;
+  return Failure::kInternal;
+}
+
+bool steps_by_start(const Code* code) noexcept { return code->by_start; }
+bool skips_lf_after_cr(const Code* code) noexcept { return code->skip_lf; }
 
 std::size_t capture_count(const Code* code) noexcept { return code->captures; }
 bool is_utf(const Code* code) noexcept { return code->utf; }

@@ -38,11 +38,23 @@ call check 'compiled: position', pos, 0
 call check 'compiled: handle', PCREExec('M', re, 'xAb'), '0'
 call check 'compiled: positions', m.1 m.2, '2 4'
 
-/* Refusals before compiling, in PCRECompile's order: nothing is set. */
+/* Refusals before compiling, in PCRECompile's order: the handle's
+ * variable is never set; the position is, but for "3". */
+/* refusal_row label, pattern argument, result, position afterwards
+ * ('untouched' when not set): with "1" the one-based position in the
+ * argument of the first byte that is no letter, with "2" one past the
+ * argument's end. */
+call refusal_row 'bad letter',                 '/a/q',     '1', 4
+call refusal_row 'bad letter after letters',   '/a/imq8',  '1', 6
+call refusal_row 'bad letter: first of several', '/a/iqz',  '1', 5
+call refusal_row 'bad letter: delimiter twice', '/a/b/iq', '1', 7
+call refusal_row 'no closing delimiter',       '/a',       '2', 3
+call refusal_row 'only the delimiter',         '/',        '2', 2
+call refusal_row 'empty pattern argument',     '',         '2', 1
 pos = 'untouched'; re = 'untouched'
-call check 'bad letter', PCRECompilePos('RE', '/a/q', 'POS'), '1'
-call check 'no closing delimiter', PCRECompilePos('RE', '/a', 'POS'), '2'
-call check 'empty pattern argument', PCRECompilePos('RE', '', 'POS'), '2'
+call check 'omitted pattern argument', PCRECompilePos('RE', , 'POS'), '2'
+call check 'omitted pattern argument: position', pos, 1
+pos = 'untouched'
 call check 'no name', PCRECompilePos('', '/a/', 'POS'), '3'
 call check 'no position name', PCRECompilePos('RE', '/a/', ''), '3'
 call check 'no pattern before no position name', PCRECompilePos('RE', '', ''), '2'
@@ -66,4 +78,12 @@ pos_row:
   call check row_label 'position', row_pos, row_position
   call PCRECompile 'ROW_PLAIN', row_pattern
   call check row_label 'message', row_re, row_plain
+  return
+
+refusal_row:
+  parse arg row_label, row_pattern, row_rc, row_pos
+  pos = 'untouched'; re = 'untouched'
+  call check row_label, PCRECompilePos('RE', row_pattern, 'POS'), row_rc
+  call check row_label 'position', pos, row_pos
+  call check row_label 'handle variable', re, 'untouched'
   return

@@ -88,6 +88,31 @@ call check 'long pieces: lengths', q.0 length(q.1) length(q.2) verify(q.2, 'y'),
 /* Argument counts */
 call raises 'two arguments', "PCRESplit('Q', p)", 40
 call raises 'seven arguments', "PCRESplit('Q', p, 'a', 1, '', 1, 'x')", 40
+/* The letters d (groups of each delimiter as pieces), n (no empty pieces)
+ * and p (stem.i.1 the position), alone and together.  The rows come from
+ * a Perl program run on the same input: the texts
+ * are Perl's split /(...)/, $s, -1 (grep { length } for n, the group-free
+ * (?:...) without d), the positions Perl's @- of each match; with n and a
+ * limit, where split has no counterpart, the rule the dropped pieces do
+ * not count, computed by that program from Perl's matches. */
+/* letters_row pattern, subject, letters, limit, stem afterwards: stem.0,
+ * then each piece in brackets followed, with p, by stem.i.1. */
+call letters_row '/(,)/', 'a,b,,c', 'd', '', '7 [a] [,] [b] [,] [] [,] [c]'
+call letters_row '/(,)|(;)/', 'a,b;c', 'd', '', '7 [a] [,] [] [b] [] [;] [c]'
+call letters_row '/(-)(x)?/', 'a-b-xc', 'd', '', '7 [a] [-] [] [b] [-] [x] [c]'
+call letters_row '/,/', ',a,,b,', 'n', '', '2 [a] [b]'
+call letters_row '/(,)/', ',a,,b,', 'dn', '', '6 [,] [a] [,] [,] [b] [,]'
+call letters_row '/(-)(x)?/', 'a-b-xc', 'dn', '', '6 [a] [-] [b] [-] [x] [c]'
+call letters_row '/,/', 'a,bb,,c', 'p', '', '4 [a]1 [bb]3 []6 [c]7'
+call letters_row '/(,)(x)?/', 'a,b,xc', 'dp', '', '7 [a]1 [,]2 []0 [b]3 [,]4 [x]5 [c]6'
+call letters_row '/(,)/', ',a,,b,', 'dnp', '', '6 [,]1 [a]2 [,]3 [,]4 [b]5 [,]6'
+call letters_row '/(,)/', 'a,b,c', 'd', '2', '3 [a] [,] [b,c]'
+call letters_row '/,/', 'a,b,c,d', '', '3', '3 [a] [b] [c,d]'
+call letters_row '/,/', ',,a,,b,c', 'n', '2', '2 [a] [,b,c]'
+call letters_row '/(,)/', ',,a,,b,c', 'dn', '3', '8 [,] [,] [a] [,] [,] [b] [,] [c]'
+call letters_row '/,/', 'a,b', 'q', '', 'UNSET'
+call check 'letters d n p with A b e g', PCRESplit('M', s, 'a,b', 1, 'Adnp'), '0'
+
 exit done()
 
 split_row:
@@ -106,3 +131,20 @@ pieces_text:
     pieces_out = pieces_out '['value(pieces_stem'.'pieces_i)']'
   end
   return pieces_out
+
+letters_row:
+  parse arg row_pattern, row_subject, row_letters, row_limit, row_stem
+  row_label = row_pattern row_subject row_letters row_limit
+  if \check(row_label 'compiles', PCRECompile('S', row_pattern), '0') then return
+  drop m.
+  row_rc = PCRESplit('M', s, row_subject, , row_letters, row_limit)
+  call check row_label, row_rc, word('0 1', 1 + (row_stem = 'UNSET'))
+  row_out = pieces_text('M')
+  if pos('p', row_letters) > 0 & row_out <> 'UNSET' then do
+    row_out = m.0
+    do row_i = 1 to m.0
+      row_out = row_out '['m.row_i']'m.row_i.1
+    end
+  end
+  call check row_label 'pieces', row_out, row_stem
+  return

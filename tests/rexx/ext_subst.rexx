@@ -122,7 +122,23 @@ drop out
 
 /* Argument counts */
 call raises 'three arguments', "PCRESubst('OUT', p, 'a')", 40
-call raises 'eight arguments', "PCRESubst('OUT', p, 'a', 'b', 1, '', 1, 'x')", 40
+call raises 'nine arguments', "PCRESubst('OUT', p, 'a', 'b', 1, '', 1, 'x', 'y')", 40
+/* The count of replacements in the variable named by the eighth argument.
+ * count_row label, pattern, subject, arguments after the replacement -,
+ * result, value, count afterwards (untouched when not set).  The counts of
+ * the rows without a limit are Perl's: ($s =~ s/p/-/g) || 0. */
+call count_row 'three',              '/a/',      'banana', "",          '0',  'b-n-n-', 3
+call count_row 'empty matches',      '/x*/',     'abc',    "",          '0',  '-a-b-c-', 4
+call count_row 'lookbehind',         '/(?<=a)/', 'aaa',    "",          '0',  'a-a-a-', 3
+call count_row 'none: 0',            '/z/',      'abc',    "",          '-1', 'abc', 0
+call count_row 'limit 2',            '/a/',      'banana', ", , , 2",   '0',  'b-n-na', 2
+call count_row 'from start 4',       '/a/',      'banana', ", 4",       '0',  'ban-n-', 2
+call count_row 'bad UTF-8: untouched', '/a/8',   'a'||'FF'x, "",        '-2', 'untouched', 'untouched'
+call count_row 'bad limit: untouched', '/a/',    'banana', ", , , 0",   '7',  'untouched', 'untouched'
+call count_row 'no such group: untouched', '/a/', 'banana', "",         '8',  'untouched', 'untouched', '$9'
+call count_row 'count name omitted', '/a/',      'banana', "",          '0',  'b-n-n-', 'untouched', , 'omit'
+call check 'count into a stem element', PCRESubst('OUT', p, 'aa', '-', , , , 'C.7'), '0'
+call check 'count into a stem element: value', c.7, 2
 exit done()
 
 subst_row:
@@ -131,4 +147,19 @@ subst_row:
   out = 'untouched'
   call check row_label, harness_try("PCRESubst('OUT', s," row_args")"), 'no error, value' row_rc
   call check row_label 'value', out, row_value
+  return
+
+count_row:
+  parse arg row_label, row_pattern, row_subject, row_args, row_rc, row_value, row_count, row_replacement, row_omit
+  if row_replacement == '' then row_replacement = '-'
+  if \check(row_label 'compiles', PCRECompile('ROW_S', row_pattern), '0') then return
+  out = 'untouched'; n = 'untouched'
+  row_call = "PCRESubst('OUT', row_s, row_subject, row_replacement" || row_args
+  row_commas = 4 - countstr(',', row_args)
+  if row_omit == '' then row_call = row_call || copies(', ', row_commas) || "'N')"
+  else row_call = row_call || ')'
+  interpret 'row_got =' row_call
+  call check row_label, row_got, row_rc
+  call check row_label 'value', out, row_value
+  call check row_label 'count', n, row_count
   return

@@ -1,0 +1,70 @@
+// What bounds one call of the package, and why its last failure happened:
+// the calling thread's limits, the work budget of the call in progress,
+// and the record PCRELastError reads.  All of it is per thread and plain
+// data, so that a call reads it without a lock or a guard.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "pattern/backend.h"
+#include "pattern/outcome.h"
+
+namespace pattern {
+
+// The settings a program reads and sets with PCRELimit.  kMatch and kDepth
+// are the library's own limits of one start position; kHeap (KiB) is
+// PCRE2's bound on the interpreter's frames; kWork bounds a whole call.
+enum class Limit { kMatch, kDepth, kHeap, kWork };
+inline constexpr std::size_t kLimitCount = 4;
+
+inline constexpr std::uint32_t kDefaultMatchLimit = 10000000;
+inline constexpr std::uint32_t kDefaultDepthLimit = 10000000;
+inline constexpr std::uint32_t kDefaultHeapLimitKiB = 64 * 1024;
+// Steps a call may spend on start positions that need more than
+// kFreeSteps each: four times the match limit, so that one start can use
+// the whole match limit and the call still has room for others.
+inline constexpr std::uint32_t kDefaultWorkLimit = 40000000;
+
+// Steps every start position may take without drawing on the work budget.
+// A start that needs more is tried again with eight times as many, and
+// each try's limit is taken from the budget, up to the match limit.
+inline constexpr std::uint32_t kFreeSteps = 1000;
+inline constexpr std::uint32_t kStepGrowth = 8;
+
+// The limit `which` of the calling thread.
+std::uint32_t limit(Limit which) noexcept;
+std::uint32_t default_limit(Limit which) noexcept;
+void set_limit(Limit which, std::uint32_t value) noexcept;
+
+// Where a call of the package starts: the failure record is cleared and
+// the work budget refilled.
+void begin_call() noexcept;
+
+std::string_view failure_word(Failure failure) noexcept;
+
+// Records a failure with `message` (cut to what the record holds) and, for
+// kBadUtf8, the one-based position of the first bad byte.
+void record_failure(Failure failure, std::string_view message, std::size_t position = 0) noexcept;
+// Records why an attempt ended with `status` (neither a match nor no
+// match), from what the backend tells about its last failed attempt.
+void record_status(MatchStatus status) noexcept;
+// Records kNoMemory unless something is recorded already: the package's
+// own "-2" after a failed allocation.
+void record_no_memory() noexcept;
+void clear_failure() noexcept;
+bool failure_recorded() noexcept;
+// The record as PCRELastError gives it: "" or the word, the position for
+// kBadUtf8, and the message.
+std::string_view failure_text() noexcept;
+
+// One search from `start` as backend::match makes it, under the thread's
+// limits and the call's work budget: every start position first gets
+// kFreeSteps; one that needs more is found and given more, each try's
+// limit drawn from the budget; kWorkLimit when the budget is spent.  The
+// answer is the library's whenever the budget suffices.
+MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
+                           std::size_t start, unsigned options, std::size_t* offsets) noexcept;
+
+}  // namespace pattern

@@ -1,0 +1,50 @@
+// The limits, the work budget and the failure record are the calling
+// thread's: what REXX cannot see, since a REXX program is one thread.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "pattern/budget.h"
+
+namespace {
+
+TEST(Budget, LimitsAreTheCallingThreads) {
+  pattern::set_limit(pattern::Limit::kMatch, 5);
+  std::uint32_t seen = 0;
+  std::thread other([&] { seen = pattern::limit(pattern::Limit::kMatch); });
+  other.join();
+  EXPECT_EQ(seen, pattern::kDefaultMatchLimit);
+  EXPECT_EQ(pattern::limit(pattern::Limit::kMatch), 5u);
+  pattern::set_limit(pattern::Limit::kMatch, pattern::default_limit(pattern::Limit::kMatch));
+  EXPECT_EQ(pattern::limit(pattern::Limit::kMatch), pattern::kDefaultMatchLimit);
+}
+
+TEST(Budget, FailureRecordIsTheCallingThreads) {
+  pattern::begin_call();
+  pattern::record_failure(pattern::Failure::kBadUtf8, "bad", 7);
+  std::string seen = "unset";
+  std::thread other([&] {
+    seen = std::string(pattern::failure_text());
+    pattern::record_failure(pattern::Failure::kMatchLimit, "other");
+  });
+  other.join();
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(pattern::failure_text(), "BADUTF8 7 bad");
+  pattern::begin_call();
+  EXPECT_EQ(pattern::failure_text(), "");
+}
+
+// A message longer than the record holds is cut, never written past it.
+TEST(Budget, LongMessageIsCut) {
+  pattern::begin_call();
+  std::string message(10000, 'x');
+  pattern::record_failure(pattern::Failure::kInternal, message);
+  std::string_view text = pattern::failure_text();
+  EXPECT_EQ(text.substr(0, 9), "INTERNAL ");
+  EXPECT_LT(text.size(), 300u);
+  pattern::clear_failure();
+  EXPECT_EQ(pattern::failure_text(), "");
+}
+
+}  // namespace
