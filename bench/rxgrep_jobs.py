@@ -164,7 +164,7 @@ def _tasks(paths):
     tasks.append(("only", r"-o '\w+' on the first MB of the headers", MAX_RATIO,
                   [("%.1f MB" % (s / 1_000_000), s, ["-o", r"\w+", paths[("only", s)]],
                     ["grep", "-P", "-o", r"\w+", paths[("only", s)]],
-                    ["rg", "-o", r"\w+", paths[("only", s)]], True) for s in sizes("only")]))
+                    ["rg", "-o", r"\w+", paths[("only", s)]], False) for s in sizes("only")]))
     tasks.append(("line", "one line, -c", MAX_RATIO,
                   [("%d MB" % (s // 1_000_000), s, ["-c", count, paths[("line", s)]],
                     ["grep", "-P", "-c", count, paths[("line", s)]],
