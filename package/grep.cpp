@@ -10,6 +10,7 @@
 // memory that is kept for setting the selected ones.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -250,6 +251,27 @@ std::size_t find_byte(const char* block, std::size_t length, std::size_t at, cha
   return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block) : length;
 }
 
+// The number of line ends (LF, and NUL with `nul_ends_line`) in a row from
+// `at`: a run of NUL bytes is passed over eight bytes at a time.
+std::size_t line_end_run(const char* block, std::size_t length, std::size_t at, bool nul_ends_line) {
+  std::size_t end = at;
+  for (;;) {
+    if (nul_ends_line) {
+      std::uint64_t word = 0;
+      while (end + sizeof word <= length) {
+        std::memcpy(&word, block + end, sizeof word);
+        if (word != 0) break;
+        end += sizeof word;
+      }
+    }
+    if (end < length && (block[end] == '\n' || (nul_ends_line && block[end] == '\0'))) {
+      ++end;
+      continue;
+    }
+    return end - at;
+  }
+}
+
 // What an empty line gave, once one has been matched: every empty line is
 // the same subject, so a run of line ends (a run of NUL bytes in a binary
 // file) is taken in one step when its lines are not selected or only
@@ -272,8 +294,7 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
   EmptyLines empty = EmptyLines::kUnknown;
   while (at < length && !limit_reached(args, selection)) {
     if ((empty == EmptyLines::kPassed || empty == EmptyLines::kCounted) && is_line_end(block[at])) {
-      std::size_t run = 1;
-      while (at + run < length && is_line_end(block[at + run])) ++run;
+      std::size_t run = line_end_run(block, length, at, letters.nul_ends_line);
       if (empty == EmptyLines::kCounted) {
         if (args.limit != 0) run = std::min<std::size_t>(run, args.limit - selection.count);
         selection.count += static_cast<unsigned long>(run);
