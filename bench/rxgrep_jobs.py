@@ -119,6 +119,8 @@ def _to_file(out_path, argv):
 
 
 def _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv):
+    """rxgrep, grep (under the label GREP, also where it runs as grep -F)
+    and ripgrep when installed."""
     rxgrep = [REGINA, "-a", os.path.join(ROOT, "tools", "rxgrep")]
     programs = [(RXGREP, _to_file(os.path.join(out_dir, tag + ".rxgrep"), rxgrep + rx_args),
                  package_env(p)),
@@ -161,7 +163,7 @@ def _tasks(paths):
                   [("%d MB" % (s // 1_000_000), s, ["-n", sparse, paths[("include", s)]],
                     ["grep", "-P", "-n", sparse, paths[("include", s)]],
                     ["rg", "-n", sparse, paths[("include", s)]], True) for s in sizes("include")]))
-    tasks.append(("only", r"-o '\w+' on the first MB of the headers", MAX_RATIO,
+    tasks.append(("only", r"-o '\w+' on the start of the headers", MAX_RATIO,
                   [("%.1f MB" % (s / 1_000_000), s, ["-o", r"\w+", paths[("only", s)]],
                     ["grep", "-P", "-o", r"\w+", paths[("only", s)]],
                     ["rg", "-o", r"\w+", paths[("only", s)]], False) for s in sizes("only")]))
@@ -213,8 +215,9 @@ def job_rxgrep_jobs(p, runs):
             r = ratio_median(times[0], RXGREP, GREP)
             rg = (" (÷ ripgrep %.2f)" % ratio_median(times[0], RXGREP, RIPGREP)
                   if RIPGREP in times[0] else "")
-            targets.append("| rxgrep %s, %s: ÷ grep%s | ≤ %.1f | %.2f | %s |"
-                           % (title, size_label, rg, bound, r, verdict(r <= bound)))
+            targets.append("| rxgrep %s, %s: ÷ %s%s | ≤ %.1f | %.2f | %s |"
+                           % (title, size_label, "grep -F" if name == "strings" else GREP, rg,
+                              bound, r, verdict(r <= bound)))
             rx_time = sorted(times[0][RXGREP])[len(times[0][RXGREP]) // 2]
             per_byte.append((size, rx_time))
         if name in ("count", "line", "nul", "only") and len(per_byte) >= 2:
