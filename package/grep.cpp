@@ -113,15 +113,14 @@ struct Offsets {
 };
 
 // Matches one record as a subject of its own, through the package's one
-// iteration rule.  With positions wanted, appends the start and end + 1 of
+// iteration rule, with the call's cursor (its session fetched once).  With positions wanted, appends the start and end + 1 of
 // its first match, or of all its matches.  Throws std::bad_alloc.
 // With `text_offsets`, appends every pair of the first match and counts
 // them in `text_pairs`.
-Verdict match_record(const MatchArguments& args, std::string_view record, Positions wanted,
+Verdict match_record(pattern::MatchCursor& cursor, std::string_view record, Positions wanted,
                      std::vector<unsigned long>& positions, std::vector<std::size_t>* text_offsets,
-                     std::size_t& text_pairs, Offsets& offsets) {
-  pattern::MatchCursor cursor = pattern::start_matches(args.target, record.data(), record.size(), 0,
-                                                       args.options, offsets.values, pattern::kReportedPairs);
+                     std::size_t& text_pairs, const Offsets& offsets) {
+  pattern::restart_matches(cursor, record.data(), record.size(), 0);
   std::size_t pairs = 0;
   pattern::Step step = pattern::next_match(cursor, pairs);
   if (step == pattern::Step::kError) return Verdict::kError;
@@ -141,14 +140,14 @@ Verdict match_record(const MatchArguments& args, std::string_view record, Positi
 
 // Matches one record and keeps it when it is selected.  False on a library
 // error.  Throws std::bad_alloc.
-bool consider(const MatchArguments& args, const Letters& letters, std::string_view record,
-              unsigned long number, std::size_t block_offset, Selection& selection, Offsets& offsets) {
+bool consider(pattern::MatchCursor& cursor, const Letters& letters, std::string_view record,
+              unsigned long number, std::size_t block_offset, Selection& selection, const Offsets& offsets) {
   std::size_t from = selection.positions.size();
   Positions wanted = letters.invert || letters.count_only ? Positions::kNone : letters.positions;
   bool texts = letters.texts && !letters.invert && !letters.count_only;
   std::size_t texts_from = selection.text_offsets.size();
   std::size_t text_pairs = 0;
-  Verdict verdict = match_record(args, record, wanted, selection.positions,
+  Verdict verdict = match_record(cursor, record, wanted, selection.positions,
                                  texts ? &selection.text_offsets : nullptr, text_pairs, offsets);
   if (verdict == Verdict::kError) return false;
   if ((verdict == Verdict::kMatch) == letters.invert) {
@@ -285,6 +284,8 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
   unsigned long lines = 0;
   Selection selection;
   Offsets offsets;
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
+                                                       pattern::kReportedPairs);
   // The next LF and NUL at or after `at`, each searched for again only once
   // passed, so that many short lines before a far line end of the other
   // kind cost no rescanning.
@@ -323,7 +324,7 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
     ++lines;
     unsigned long counted = selection.count;
     std::size_t kept = selection.records.size();
-    if (!consider(args, letters, std::string_view(line, line_length), lines, at, selection, offsets)) {
+    if (!consider(cursor, letters, std::string_view(line, line_length), lines, at, selection, offsets)) {
       return Code::kFailed;
     }
     if (line_length == 0 && empty == EmptyLines::kUnknown) {
@@ -418,6 +419,8 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
   RecordStore store;
   Selection selection;
   Offsets offsets;
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
+                                                       pattern::kReportedPairs);
   for (unsigned long i = static_cast<unsigned long>(args.start_offset) + 1; i <= count; ++i) {
     if (limit_reached(args, selection)) break;
     std::string_view record;
@@ -426,7 +429,7 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
     if (fetched == package::Fetched::kBadName) return Code::kBadElementName;
     if (fetched != package::Fetched::kValue) return Code::kBadRecords;
     std::size_t kept = selection.records.size();
-    if (!consider(args, letters, record, i, 0, selection, offsets)) return Code::kFailed;
+    if (!consider(cursor, letters, record, i, 0, selection, offsets)) return Code::kFailed;
     if (selection.records.size() == kept) continue;
     if (own != nullptr) {
       store.long_records.push_back(std::move(own));
