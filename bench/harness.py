@@ -26,6 +26,7 @@ import backends
 import jobs
 import records
 import report
+import rxgrep_jobs
 import scaling
 import whole
 from inputs import Paths, make_inputs
@@ -50,8 +51,8 @@ MIN_RECORDS_LOOP_SPEEDUP = 8.0
 MAX_RXGREP_PCREGREP_RATIO = 2.0
 RXGREP_TARGET_TASKS = ("count", "nomatch", "sparse")
 
-JOBS = ("lines", "redux", "regexredux", "records", "rxgrep", "callgrind", "memory", "whole", "stems", "scale",
-        "accesslog")
+JOBS = ("lines", "redux", "regexredux", "records", "rxgrep", "rxgrepjobs", "callgrind", "memory", "whole",
+        "stems", "scale", "accesslog")
 
 
 def main(argv):
@@ -139,6 +140,10 @@ def main(argv):
                 else:
                     targets.append("| rxgrep, %s: rxgrep ÷ pcregrep (%s time; ÷ grep -P %.2f) | reported | %.2f | |"
                                    % (title, kind, g, r))
+    if "rxgrepjobs" in wanted:
+        section, rows = rxgrep_jobs.job_rxgrep_jobs(p, args.runs)
+        text += section
+        targets += rows
     if "callgrind" in wanted:
         r = jobs.job_callgrind(p)
         text += report.callgrind_section(r)

@@ -8,10 +8,13 @@
 // copied for matching: a block's lines are matched where they lie in the
 // argument, and a stem's records where the one fetch of each put them,
 // memory that is kept for setting the selected ones.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "package/frame.h"
@@ -29,7 +32,7 @@ constexpr package::MatchLayout kGrepLayout{0, 1, 2, 3, 4, true, 5};
 constexpr ULONG kRecordsArgument = 2;
 constexpr ULONG kLettersArgument = 4;
 constexpr std::string_view kStemLetters = "vcfot";
-constexpr std::string_view kBlockLetters = "vcfopt";
+constexpr std::string_view kBlockLetters = "vcfoptnrj";
 
 // Tails of the elements below out.i, and below out.0 for a block.
 constexpr unsigned long kNumberTail = 1;
@@ -38,6 +41,7 @@ constexpr unsigned long kBlockPositionTail = 3;
 constexpr unsigned long kPositionCountTail = 4;
 constexpr unsigned long kLinesReadTail = 1;
 constexpr unsigned long kNextPositionTail = 2;
+constexpr unsigned long kJoinedTail = 3;
 
 // "STEM.i": the stem, a full stop and a decimal record number.
 constexpr std::size_t kPrefixSize = package::kMaxStemName + 32;
@@ -58,6 +62,9 @@ struct Letters {
   bool count_only = false;
   bool hold_partial = false;
   bool texts = false;  // t: the texts of each selected record's first match
+  bool nul_ends_line = false;  // n: a NUL byte ends a line as LF does
+  bool keep_cr = false;        // r: a CR before LF stays in the line
+  bool joined = false;         // j: the texts of all matches in out.0.3, no records
   Positions positions = Positions::kNone;
 };
 
@@ -71,7 +78,11 @@ Letters read_letters(std::string_view text) {
     if (c == 't') letters.texts = true;
     if (c == 'f' && letters.positions == Positions::kNone) letters.positions = Positions::kFirst;
     if (c == 'o') letters.positions = Positions::kAll;
+    if (c == 'n') letters.nul_ends_line = true;
+    if (c == 'r') letters.keep_cr = true;
+    if (c == 'j') letters.joined = true;
   }
+  if (letters.joined) letters.positions = Positions::kAll;
   return letters;
 }
 
@@ -91,6 +102,7 @@ struct Selection {
   std::vector<Selected> records;         // empty when only counting
   std::vector<unsigned long> positions;  // one-based, start and end + 1 of each match
   std::vector<std::size_t> text_offsets; // with t: every pair of each record's first match
+  std::string joined;                    // with j: each non-empty match's text and a LF
 };
 
 enum class Verdict { kMatch, kNoMatch, kError };
@@ -101,15 +113,14 @@ struct Offsets {
 };
 
 // Matches one record as a subject of its own, through the package's one
-// iteration rule.  With positions wanted, appends the start and end + 1 of
+// iteration rule, with the call's cursor (its session fetched once).  With positions wanted, appends the start and end + 1 of
 // its first match, or of all its matches.  Throws std::bad_alloc.
 // With `text_offsets`, appends every pair of the first match and counts
 // them in `text_pairs`.
-Verdict match_record(const MatchArguments& args, std::string_view record, Positions wanted,
+Verdict match_record(pattern::MatchCursor& cursor, std::string_view record, Positions wanted,
                      std::vector<unsigned long>& positions, std::vector<std::size_t>* text_offsets,
-                     std::size_t& text_pairs, Offsets& offsets) {
-  pattern::MatchCursor cursor = pattern::start_matches(args.target, record.data(), record.size(), 0,
-                                                       args.options, offsets.values, pattern::kReportedPairs);
+                     std::size_t& text_pairs, const Offsets& offsets) {
+  pattern::restart_matches(cursor, record.data(), record.size(), 0);
   std::size_t pairs = 0;
   pattern::Step step = pattern::next_match(cursor, pairs);
   if (step == pattern::Step::kError) return Verdict::kError;
@@ -129,14 +140,14 @@ Verdict match_record(const MatchArguments& args, std::string_view record, Positi
 
 // Matches one record and keeps it when it is selected.  False on a library
 // error.  Throws std::bad_alloc.
-bool consider(const MatchArguments& args, const Letters& letters, std::string_view record,
-              unsigned long number, std::size_t block_offset, Selection& selection, Offsets& offsets) {
+bool consider(pattern::MatchCursor& cursor, const Letters& letters, std::string_view record,
+              unsigned long number, std::size_t block_offset, Selection& selection, const Offsets& offsets) {
   std::size_t from = selection.positions.size();
   Positions wanted = letters.invert || letters.count_only ? Positions::kNone : letters.positions;
   bool texts = letters.texts && !letters.invert && !letters.count_only;
   std::size_t texts_from = selection.text_offsets.size();
   std::size_t text_pairs = 0;
-  Verdict verdict = match_record(args, record, wanted, selection.positions,
+  Verdict verdict = match_record(cursor, record, wanted, selection.positions,
                                  texts ? &selection.text_offsets : nullptr, text_pairs, offsets);
   if (verdict == Verdict::kError) return false;
   if ((verdict == Verdict::kMatch) == letters.invert) {
@@ -144,6 +155,19 @@ bool consider(const MatchArguments& args, const Letters& letters, std::string_vi
     return true;
   }
   ++selection.count;
+  if (letters.joined) {
+    // The texts go out in one element; the positions are not kept.
+    for (std::size_t j = from; j < selection.positions.size(); j += 2) {
+      std::size_t start = selection.positions[j] - 1;
+      std::size_t end = selection.positions[j + 1] - 1;
+      if (end > start) {
+        selection.joined.append(record.data() + start, end - start);
+        selection.joined.push_back('\n');
+      }
+    }
+    selection.positions.resize(from);
+    return true;
+  }
   if (!letters.count_only) {
     selection.records.push_back({number, record.data(), record.size(), block_offset, from,
                                  selection.positions.size() - from, texts_from, text_pairs});
@@ -210,11 +234,50 @@ Code store_block(std::string_view out, const Selection& selection, const Letters
   package::continue_batch(batch, std::string_view(prefix, out.size() + 2));
   package::add_element_number(batch, kLinesReadTail, lines);
   package::add_element_number(batch, kNextPositionTail, next_offset + 1);
-  add_records(batch, out, selection, letters, layout, true);
+  // With j the texts of the matches stand in one element, and no record
+  // is set.
+  if (letters.joined) {
+    package::add_element(batch, kJoinedTail, selection.joined);
+  } else {
+    add_records(batch, out, selection, letters, layout, true);
+  }
   Code stored = package::finish_batch(batch);
   if (stored == Code::kOk && selection.count == 0) return Code::kNoMatch;
   return stored;
 }
+
+// The position of the first `byte` at or after `at`, or `length` if none.
+std::size_t find_byte(const char* block, std::size_t length, std::size_t at, char byte) {
+  const void* found = std::memchr(block + at, byte, length - at);
+  return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block) : length;
+}
+
+// The number of line ends (LF, and NUL with `nul_ends_line`) in a row from
+// `at`: a run of NUL bytes is passed over eight bytes at a time.
+std::size_t line_end_run(const char* block, std::size_t length, std::size_t at, bool nul_ends_line) {
+  std::size_t end = at;
+  for (;;) {
+    if (nul_ends_line) {
+      std::uint64_t word = 0;
+      while (end + sizeof word <= length) {
+        std::memcpy(&word, block + end, sizeof word);
+        if (word != 0) break;
+        end += sizeof word;
+      }
+    }
+    if (end < length && (block[end] == '\n' || (nul_ends_line && block[end] == '\0'))) {
+      ++end;
+      continue;
+    }
+    return end - at;
+  }
+}
+
+// What an empty line gave, once one has been matched: every empty line is
+// the same subject, so a run of line ends (a run of NUL bytes in a binary
+// file) is taken in one step when its lines are not selected or only
+// counted.
+enum class EmptyLines { kUnknown, kPassed, kCounted, kMatchEach };
 
 Code grep_block(const MatchArguments& args, const Letters& letters) {
   const char* block = args.subject != nullptr ? args.subject : "";
@@ -223,23 +286,58 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
   unsigned long lines = 0;
   Selection selection;
   Offsets offsets;
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
+                                                       pattern::kReportedPairs);
+  // The next LF and NUL at or after `at`, each searched for again only once
+  // passed, so that many short lines before a far line end of the other
+  // kind cost no rescanning.
+  std::size_t next_lf = at < length ? find_byte(block, length, at, '\n') : length;
+  std::size_t next_nul = at < length && letters.nul_ends_line ? find_byte(block, length, at, '\0') : length;
+  auto is_line_end = [&](char c) { return c == '\n' || (c == '\0' && letters.nul_ends_line); };
+  EmptyLines empty = EmptyLines::kUnknown;
   while (at < length && !limit_reached(args, selection)) {
+    if ((empty == EmptyLines::kPassed || empty == EmptyLines::kCounted) && is_line_end(block[at])) {
+      std::size_t run = line_end_run(block, length, at, letters.nul_ends_line);
+      if (empty == EmptyLines::kCounted) {
+        if (args.limit != 0) run = std::min<std::size_t>(run, args.limit - selection.count);
+        selection.count += static_cast<unsigned long>(run);
+      }
+      lines += static_cast<unsigned long>(run);
+      at += run;
+      continue;
+    }
+    if (next_lf < at) next_lf = find_byte(block, length, at, '\n');
+    if (letters.nul_ends_line && next_nul < at) next_nul = find_byte(block, length, at, '\0');
+    std::size_t end = std::min(next_lf, next_nul);
     const char* line = block + at;
-    const char* line_feed = static_cast<const char*>(std::memchr(line, '\n', length - at));
     std::size_t line_length = 0;
     std::size_t next = length;
-    if (line_feed != nullptr) {
-      line_length = static_cast<std::size_t>(line_feed - line);
-      next = at + line_length + 1;
-      if (line_length > 0 && line[line_length - 1] == '\r') --line_length;
+    if (end < length) {
+      line_length = end - at;
+      next = end + 1;
+      if (block[end] == '\n' && !letters.keep_cr && line_length > 0 && line[line_length - 1] == '\r') {
+        --line_length;
+      }
     } else if (letters.hold_partial) {
       break;
     } else {
       line_length = length - at;
     }
     ++lines;
-    if (!consider(args, letters, std::string_view(line, line_length), lines, at, selection, offsets)) {
+    unsigned long counted = selection.count;
+    std::size_t kept = selection.records.size();
+    if (!consider(cursor, letters, std::string_view(line, line_length), lines, at, selection, offsets)) {
       return Code::kFailed;
+    }
+    if (line_length == 0 && empty == EmptyLines::kUnknown) {
+      if (selection.count == counted) {
+        empty = EmptyLines::kPassed;
+      } else if (selection.records.size() == kept && selection.positions.empty()) {
+        // Counted only, or j (an empty line's matches are empty: no text).
+        empty = EmptyLines::kCounted;
+      } else {
+        empty = EmptyLines::kMatchEach;
+      }
     }
     at = next;
   }
@@ -323,6 +421,8 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
   RecordStore store;
   Selection selection;
   Offsets offsets;
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
+                                                       pattern::kReportedPairs);
   for (unsigned long i = static_cast<unsigned long>(args.start_offset) + 1; i <= count; ++i) {
     if (limit_reached(args, selection)) break;
     std::string_view record;
@@ -331,7 +431,7 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
     if (fetched == package::Fetched::kBadName) return Code::kBadElementName;
     if (fetched != package::Fetched::kValue) return Code::kBadRecords;
     std::size_t kept = selection.records.size();
-    if (!consider(args, letters, record, i, 0, selection, offsets)) return Code::kFailed;
+    if (!consider(cursor, letters, record, i, 0, selection, offsets)) return Code::kFailed;
     if (selection.records.size() == kept) continue;
     if (own != nullptr) {
       store.long_records.push_back(std::move(own));
@@ -381,8 +481,11 @@ TOLMABIN_HANDLER(PCREGrep) {
 //   out.0.1 the lines read, out.0.2 the position of the first byte not
 //   read; out.i.1 the line number from start, out.i.2 its text, out.i.3 its
 //   position; with f or o out.i.4 and on as PCREGrep.  Letter p: an
-//   unterminated last line is held back.  "-1": none, out.0 = 0 with
-//   out.0.1 and out.0.2.  Other results as PCREGrep, "9" excepted.
+//   unterminated last line is held back.  n: a NUL byte ends a line too;
+//   r: a CR before LF is part of the line; j: no out.i, but out.0.3 the
+//   text of every non-empty match of the selected lines, each followed by
+//   LF.  "-1": none, out.0 = 0 with out.0.1 and out.0.2 (and out.0.3 with
+//   j).  Other results as PCREGrep, "9" excepted.
 TOLMABIN_HANDLER(PCREGrepBlock) {
   using namespace package;
   if (!accepts(Function::kGrepBlock, argc)) return kIncorrectCall;

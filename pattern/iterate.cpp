@@ -53,6 +53,19 @@ MatchCursor start_matches(const Target& target, const char* subject, std::size_t
   return cursor;
 }
 
+void restart_matches(MatchCursor& cursor, const char* subject, std::size_t length,
+                     std::size_t start_offset) noexcept {
+  cursor.subject = subject != nullptr ? subject : "";
+  cursor.length = subject != nullptr ? length : 0;
+  cursor.offset = start_offset;
+  cursor.last_end = 0;
+  cursor.reported = false;
+  cursor.unchecked = 0;
+  cursor.retry = false;
+  cursor.finished = start_offset > cursor.length;
+  cursor.status = MatchStatus::kNoMatch;
+}
+
 Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept {
   while (!cursor.finished) {
     // \C can end a match inside a UTF-8 character, and an attempt that

@@ -53,6 +53,13 @@ MatchCursor start_matches(const Target& target, const char* subject, std::size_t
                           std::size_t start_offset, unsigned options, std::size_t* offsets,
                           std::size_t pair_capacity) noexcept;
 
+// The cursor set to iterate over another subject from `start_offset` on,
+// as start_matches would, keeping its target, options, storage and the
+// session fetched once: a loop over many short subjects (the lines of a
+// block) pays for that fetch once.  On the thread that started it.
+void restart_matches(MatchCursor& cursor, const char* subject, std::size_t length,
+                     std::size_t start_offset) noexcept;
+
 // The next match.  On kMatch `pairs` is the number of pairs set, at least
 // 1: when more groups took part than the storage holds, it is full.  Every
 // match ends later than the one before, or is the empty match at that end.

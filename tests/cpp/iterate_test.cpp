@@ -81,3 +81,46 @@ TEST(Iterate, CountingAgreesWithTheSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every match of `subject` as "start-end " pairs.
+std::string all_matches(pattern::MatchCursor& cursor, std::vector<std::size_t>& offsets) {
+  std::string found;
+  std::size_t pairs = 0;
+  pattern::Step step;
+  while ((step = pattern::next_match(cursor, pairs)) == pattern::Step::kMatch) {
+    found += std::to_string(offsets[0]) + "-" + std::to_string(offsets[1]) + " ";
+  }
+  if (step == pattern::Step::kError) found += "error";
+  return found;
+}
+
+}  // namespace
+
+TEST(Iterate, RestartedCursorKeepsNothingOfTheSubjectBefore) {
+  // subject before, subject after, the matches of the second from a fresh cursor
+  struct Row {
+    const char* pattern;
+    std::string before;
+    std::string after;
+  };
+  const Row rows[] = {
+      {"/x*/", "ab", "xab"},     // left in the retry after an empty match at the end
+      {"/a|(?=b)/", "ab", "ba"}, // an empty match, then a retry at the same place
+      {"/b/", "bbb", ""},        // a finished cursor, then the empty subject
+      {"/\\w+/8", "\xc3\xa9t\xc3\xa9", "a\xff"},  // UTF-8 checked once: the next subject is checked again
+  };
+  for (const Row& row : rows) {
+    pattern::Target target = compile_target(row.pattern);
+    std::vector<std::size_t> offsets(2 * pattern::kReportedPairs);
+    pattern::MatchCursor fresh = pattern::start_matches(target, row.after.data(), row.after.size(), 0, 0,
+                                                        offsets.data(), pattern::kReportedPairs);
+    std::string expected = all_matches(fresh, offsets);
+    pattern::MatchCursor reused = pattern::start_matches(target, row.before.data(), row.before.size(), 0, 0,
+                                                         offsets.data(), pattern::kReportedPairs);
+    all_matches(reused, offsets);
+    pattern::restart_matches(reused, row.after.data(), row.after.size(), 0);
+    EXPECT_EQ(all_matches(reused, offsets), expected) << row.pattern;
+  }
+}

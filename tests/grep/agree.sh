@@ -105,6 +105,19 @@ row_several() {
   compare "$1 -e $2 -e $3"
 }
 
+# row_fixed_file OPTIONS STRINGS: -F -f with the strings (words split at
+# blanks, one per line) against grep -F -f.
+row_fixed_file() {
+  set -f
+  printf '%s\n' $2 >"$work/strings"
+  set +f
+  # shellcheck disable=SC2086
+  run rx "$rxgrep" -F $1 -f "$work/strings"
+  # shellcheck disable=SC2086
+  run gnu "$grep" -F $1 -f "$work/strings"
+  compare "-F $1 -f with $2"
+}
+
 # row_fixed OPTIONS STRING: -F against grep -F (grep refuses -F with -P).
 row_fixed() {
   # shellcheck disable=SC2086
@@ -262,6 +275,16 @@ row_fixed '-w'               'is'
 row_fixed '-x'               'x'
 row_fixed '-o'               '*'
 row_fixed '-c'               '\d'
+# several strings, taken as one tree of their common beginnings: a match
+# is the leftmost and then the longest
+row_fixed_file ''            'err error erro warn x. line'
+row_fixed_file '-o'          'err error erro warn x. line'
+row_fixed_file '-o -i'       'ERR Error warn'
+row_fixed_file '-w -o'       'err error is i'
+row_fixed_file '-x -n'       'x error xx'
+row_fixed_file '-c -v'       'a e'
+row_fixed_file '-o -b'       '$ ^ \ a.c [ ( ) * + ?'         # bytes that PCRE would read
+row_fixed_file '-o'          '\xe9 caf\351 bytes'           # not all printable ASCII: a flat list
 # colours, byte for byte
 row '--color=always'         'error'
 row '--color=always -n -H'   'e.r'

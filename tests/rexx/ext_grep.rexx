@@ -91,6 +91,28 @@ call block_row 'start at end + 1',     '//',  "'ab', 3",          '-1', '0 0 3'
 call block_row 'start past end + 1',   '//',  "'ab', 9",          '-1', '0 0 9'
 call block_row 'limit: reading stops', '/b/', "'b'lf'a'lf'b'lf'b', , , 2", '0', '2 3 7 | 1 [b] 1 | 3 [b] 5'
 call block_row 'limit with invert',    '/b/', "'b'lf'a'lf'a', , 'v', 1", '0', '1 2 5 | 2 [a] 3'
+/* n: a NUL ends a line too; a run of empty lines, once one of them was
+ * matched, is taken in one step when they are passed over or counted. */
+call block_row 'n: NUL ends a line',   '/b/', "'ab'nul'c'nul'b'lf, , 'n'", '0', '2 3 8 | 1 [ab] 1 | 3 [b] 6'
+call block_row 'n: a run of NULs passed over', '/b/', "'b'copies(nul, 5)'b'nul, , 'n'", '0', '2 6 9 | 1 [b] 1 | 6 [b] 7'
+call block_row 'n: a run of NULs counted', '/^$/', "'a'copies(nul, 4)'a', , 'nc'", '0', '3 5 7 | - | - | -'
+call block_row 'n: a counted run stops at the limit', '/^$/', "copies(nul, 6)'a', , 'nc', 4", '0', '4 4 5 | - | - | - | -'
+call block_row 'n: selected empty lines each listed', '/^$/', "'a'copies(nul, 3), , 'n'", '0', '2 3 5 | 2 [] 3 | 3 [] 4'
+call block_row 'n: empty lines of LF and NUL mixed', '/a/', "nul||lf||nul'a'lf||lf, , 'nv'", '0', '4 5 7 | 1 [] 1 | 2 [] 2 | 3 [] 3 | 5 [] 6'
+call block_row 'n: a CR before NUL stays', '/a\r$/', "'a'cr||nul, , 'n'", '0', '1 1 4 | 1 [610D] 1'
+call block_row 'n with p: held back after the last NUL', '/b/', "'b'nul'b', , 'np'", '0', '1 1 3 | 1 [b] 1'
+call block_row 'n: LF far behind many NULs', '/b/', "copies('b'nul, 3)'b'lf, , 'n'", '0', '4 4 9 | 1 [b] 1 | 2 [b] 3 | 3 [b] 5 | 4 [b] 7'
+/* r: a CR before LF is part of the line */
+call block_row 'r: CR before LF kept', '/b\r$/', "'ab'crlf'b'lf, , 'r'", '0', '1 2 7 | 1 [61620D] 1'
+call block_row 'r: an empty CRLF line is a CR', '/^$/', "crlf||lf, , 'r'", '0', '1 2 4 | 2 [] 3'
+/* j: out.0.3 (shown in angle brackets) the texts of every non-empty
+ * match, each with a LF, and no out.i (so "-" for each) */
+call block_row 'j: texts of all matches', '/\w+/', "'ab cd'lf'--'lf'e', , 'j'", '0', '2 3 11 <61620A63640A650A> | - | -'
+call block_row 'j: empty matches give no text', '/x*/', "'ax'lf'b', , 'j'", '0', '2 2 5 <780A> | - | -'
+call block_row 'j: none selected',     '/z/', "'ab', , 'j'", '-1', '0 1 3 <>'
+call block_row 'j: with a limit',      '/\w/', "'a'lf'b'lf'c', , 'j', 2", '0', '2 2 5 <610A620A> | - | -'
+call block_row 'j with v: no texts',   '/a/', "'a'lf'b', , 'jv'", '0', '1 2 4 <> | -'
+call block_row 'j with r: a CR matched', '/\s+/', "'a b'crlf, , 'jr'", '0', '1 1 6 <200A0D0A> | -'
 call block_row 'bad UTF-8 part-way',   '/b/8', "'b'lf'FF'x, , 'c'", '-2', 'UNSET'
 
 /* Refusals in the shared order: start, letters, handle, out name, limit,
@@ -101,6 +123,8 @@ call refusal_row 'start 0',             "PCREGrep('OUT', p, 'IN', 0)",          
 call refusal_row 'start empty',         "PCREGrep('OUT', p, 'IN', '')",         '6'
 call refusal_row 'letter p in PCREGrep', "PCREGrep('OUT', p, 'IN', , 'p')",     '1'
 call refusal_row 'letter V',            "PCREGrep('OUT', p, 'IN', , 'V')",      '1'
+call refusal_row 'letter n in PCREGrep', "PCREGrep('OUT', p, 'IN', , 'n')",     '1'
+call refusal_row 'letter j in PCREGrep', "PCREGrep('OUT', p, 'IN', , 'j')",     '1'
 call refusal_row 'letter x in a block', "PCREGrepBlock('OUT', p, 'b', , 'x')",  '1'
 call refusal_row 'bad handle',          "PCREGrep('OUT', 'PCRE[0]', 'IN')",     '5'
 call refusal_row 'omitted handle',      "PCREGrepBlock('OUT', , 'b')",          '5'
@@ -333,6 +357,7 @@ grep_text:
   if symbol(gt_stem'.0') <> 'VAR' then return 'UNSET'
   gt_out = value(gt_stem'.0')
   if gt_block then gt_out = gt_out value(gt_stem'.0.1') value(gt_stem'.0.2')
+  if gt_block & symbol(gt_stem'.0.3') == 'VAR' then gt_out = gt_out '<'c2x(value(gt_stem'.0.3'))'>'
   do gt_i = 1 to value(gt_stem'.0')
     gt_at = gt_stem'.'gt_i'.'
     if symbol(gt_at'1') <> 'VAR' then do
