@@ -135,6 +135,12 @@ void flush(ElementBatch& batch) {
 
 }  // namespace
 
+bool names_readable_stem(std::string_view stem) noexcept {
+  if (stem.empty()) return true;  // refused earlier ("3"), or a batch's placeholder
+  char first = stem.front();
+  return first != '.' && !(first >= '0' && first <= '9');
+}
+
 void start_batch(ElementBatch& batch, std::string_view stem) noexcept {
   batch.count = 0;
   batch.used = 0;
@@ -143,7 +149,7 @@ void start_batch(ElementBatch& batch, std::string_view stem) noexcept {
 }
 
 void continue_batch(ElementBatch& batch, std::string_view stem) noexcept {
-  if (stem.size() > kMaxBatchStem) {
+  if (stem.size() > kMaxBatchStem || !names_readable_stem(stem)) {
     // Never from a matching function, whose stem names are cut shorter.
     batch.prefix_length = 0;
     note_failure(batch, Code::kBadElementName);
@@ -261,7 +267,9 @@ std::size_t name_element(StemWriter& writer, unsigned long index) {
 }  // namespace
 
 Code set_element(StemWriter& writer, unsigned long index, std::string_view value) noexcept {
-  if (writer.prefix_length == 0) return Code::kBadElementName;
+  if (writer.prefix_length == 0 || !names_readable_stem(std::string_view(writer.name, writer.prefix_length))) {
+    return Code::kBadElementName;
+  }
   std::size_t length = name_element(writer, index);
   return set_answer(pool_set(writer.name, length, value));
 }
@@ -345,7 +353,7 @@ namespace package {
 
 Code set_tail_element(std::string_view stem, std::string_view tail, std::string_view value) noexcept {
   char name[kElementNameSize];
-  if (stem.size() + 1 + tail.size() >= sizeof name) return Code::kBadElementName;
+  if (stem.size() + 1 + tail.size() >= sizeof name || !names_readable_stem(stem)) return Code::kBadElementName;
   std::memcpy(name, stem.data(), stem.size());
   name[stem.size()] = '.';
   std::memcpy(name + stem.size() + 1, tail.data(), tail.size());
