@@ -14,11 +14,12 @@
 // pattern's structure:
 //
 // - a group that can match the empty string, repeated with a bound
-//   ({m,n}, ?, or a lazy quantifier): Perl stops an iteration that matched
-//   empty otherwise than PCRE, /(a|){2}b/ and the like;
-// - a capturing group inside a repeated group: Perl and PCRE keep or reset
-//   the inner captures of later iterations differently, /((a)|b)+/ on "ab"
-//   leaving group 2 set in Perl;
+//   ({m,n}, ?, or a lazy quantifier): Perl and PCRE end an iteration that
+//   matched empty otherwise, /(?:()|a){1,2}?b/ on "ab" leaving group 1
+//   unset in Perl, at 0..0 in PCRE;
+// - a capturing group inside a repeated group: Perl resets the captures of
+//   an iteration that a later one leaves out, PCRE keeps them,
+//   /^(a(b)?)+$/ on "aba" leaving group 2 unset in Perl, "b" in PCRE;
 // - a positive lookahead that can match the empty string: Perl 5.36 takes
 //   the start-up facts of the pattern from inside it, as PCRE 8.39 and
 //   PCRE2 10.42 did before the package routed around them, so that
@@ -30,7 +31,8 @@
 // two seconds (it is then killed and started again).
 //
 // Input: byte 0 compile letters (bit 0 i, bit 1 m, bit 2 s), byte 1 the
-// replacement's tokens count, then the bytes that drive the grammar; the
+// replacement's tokens (their count and choice), then the bytes that drive
+// the grammar; the
 // subject is taken from the bytes after a byte FF, mapped onto a small
 // alphabet.
 #include <signal.h>
@@ -104,6 +106,7 @@ class Grammar {
     bool group = false;
     bool capturing = false;
     bool quantifiable = true;
+    unsigned group_quantifier = 0;
     switch (choice) {
       case 0: case 1: case 2: built_.text += "abc"[choice]; break;
       case 3: built_.text += '.'; break;
@@ -142,10 +145,10 @@ class Grammar {
         capturing = kind <= 1;
         if (kind >= 3) quantifiable = false, nullable = true;
         built_.text += kind <= 1 ? "(" : kind == 2 ? "(?:" : kind == 3 ? "(?=" : "(?!";
-        // Look ahead at the quantifier this group will get, so that the
-        // groups inside know whether they sit in a repeated one.
-        unsigned quantifier = quantifiable && at_ < size_ ? data_[at_] % 10 : 0;
-        bool quantified_here = quantifier >= 1 && quantifier <= 8;
+        // The quantifier this group gets is read first, so that the groups
+        // inside know whether they sit in a repeated one.
+        group_quantifier = quantifiable && more() ? next() % 10 : 0;
+        bool quantified_here = group_quantifier >= 1 && group_quantifier <= 8;
         if (capturing && in_repeat) built_.capture_in_repeat = true;
         if (kind == 4) ++negative_;
         bool inner = alternation(depth + 1, in_repeat || quantified_here);
@@ -157,8 +160,8 @@ class Grammar {
         break;
       }
     }
-    if (!quantifiable || !more()) return nullable;
-    unsigned quantifier = next() % 10;
+    if (!quantifiable) return nullable;
+    unsigned quantifier = group ? group_quantifier : more() ? next() % 10 : 0;
     static const char* const kQuantifiers[] = {"", "*", "+", "?", "{0,2}", "{1,3}", "{2}", "*?", "+?", ""};
     built_.text += kQuantifiers[quantifier];
     bool bounded_or_lazy = quantifier >= 3 && quantifier <= 8;
@@ -377,7 +380,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string request = (flags.empty() ? std::string("-") : flags) + " " + hex(built.text) + " " + hex(subject) +
                         " " + hex(perl_tokens) + "\n";
-  if (std::getenv("FUZZ_PERL_SHOW") != nullptr) std::fprintf(stderr, "request: /%s/%s on %s\n", built.text.c_str(), flags.c_str(), hex(subject).c_str());
+  // FUZZ_PERL_SHOW=1 shows every pattern, to find one that perl is slow on.
+  if (std::getenv("FUZZ_PERL_SHOW") != nullptr) {
+    std::fprintf(stderr, "request: /%s/%s on %s\n", built.text.c_str(), flags.c_str(), hex(subject).c_str());
+  }
   std::string perls = ask_perl(request);
   FUZZ_CHECK(!perls.empty());  // the perl process ended
   if (perls == "E" || perls == "T") return 0;
@@ -387,6 +393,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Outcome compiled = fuzz::call(PCRECompile, {{handle_name}, {"/" + built.text + "/" + flags}});
   if (compiled.result != "0") return 0;
   std::string handle = variable("H");
+  // Released at every return: thousands of patterns a second would
+  // otherwise stay compiled for the life of the process.
+  struct Release {
+    std::string handle;
+    ~Release() { fuzz::call(PCREFree, {{handle}}); }
+  } release{handle};
 
   // PCREExecAll: "n s e ...;..." in Perl's zero-based offsets.
   fuzz::Outcome all = fuzz::call(PCREExecAll, {{"M"}, {handle}, {subject}});
