@@ -39,8 +39,9 @@ inline bool matches_differently(std::string_view text, unsigned options, const s
   pattern::PatternReading reading = pattern::read_pattern(text, options);
   // Captures inside an assertion: PCRE2 keeps none from a negative one.
   if (reading.capture_in_lookaround) return true;
-  // A back reference inside the group it names: PCRE 8.39 fails
-  // /(a|\1?)a/ on "xa", PCRE2 and Perl match.
+  // A back reference inside the group it names: PCRE 8.39 makes the group
+  // atomic, failing /((a+)|x\1)ab/ on "aaab" and /(a|\1?)a/ on "xa", which
+  // PCRE2 and Perl match.
   if (reading.self_reference) return true;
   // A subroutine call: PCRE2 keeps a group set inside the called group,
   // /(a(b))|x(?1)()/ on "xab" giving group 2, where PCRE and Perl leave it

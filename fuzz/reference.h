@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/outcome.h"
 
@@ -155,6 +156,17 @@ inline std::uint32_t library_exec_options(unsigned ours) {
   return bits;
 }
 
+// The options the package's PCRE2 backend compiles `text` with: without
+// the start-up optimisations when it has a positive lookahead or a back
+// reference inside the group it names, for which PCRE2 10.42 takes them
+// wrongly (/(?=a)a?a/ and /(b|\1?)a/ missing "a" and "xa").
+inline std::uint32_t library_compile_options(std::string_view text, unsigned ours) {
+  std::uint32_t bits = library_compile_options(ours);
+  pattern::PatternReading reading = pattern::read_pattern(text, ours);
+  if (reading.lookahead || reading.self_reference) bits |= PCRE2_NO_START_OPTIMIZE;
+  return bits;
+}
+
 // Null when the library refuses the pattern.  \K in lookarounds is
 // allowed, as the package asks (PCRE allowed it).
 inline Code* compile(std::string_view text, unsigned options, const unsigned char* tables) {
@@ -167,7 +179,7 @@ inline Code* compile(std::string_view text, unsigned options, const unsigned cha
   int error = 0;
   PCRE2_SIZE offset = 0;
   Code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                             library_compile_options(options), &error, &offset, context);
+                             library_compile_options(text, options), &error, &offset, context);
   pcre2_compile_context_free(context);
   return code;
 }

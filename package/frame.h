@@ -24,9 +24,15 @@ inline constexpr APIRET kDone = 0;
 // given a buffer from RexxAllocateMemory.
 inline constexpr std::size_t kResultBufferSize = 256;
 
-// The longest string Regina holds (a value, a result): longer ones crash it
-// or are silently lost, so every function refuses them with "-2".
-inline constexpr std::size_t kMaxStringLength = 2147483638;
+// The longest value the package gives Regina (a variable, a result); longer
+// ones give "-2".  Regina 3.6 holds a string of 2,147,483,638 bytes but
+// crashes when it concatenates one of that length (even with ''), and
+// concatenating one of 2,147,483,637 bytes with anything longer than ''
+// crashes it too: its string header is added to the length in an int.
+// The limit stays 1,013 bytes below, so that a program can append some
+// text to the longest value, and a release with a larger header (3.9.5 was
+// not measured) holds it as well.
+inline constexpr std::size_t kMaxStringLength = 2147482624;
 
 // Whether `argc` is one of the counts `function` accepts.  Tested before
 // anything else; a refused call must leave the result untouched.

@@ -29,7 +29,7 @@ bool quote_into_result(std::string_view text, PRXSTRING result) noexcept {
 //   The text, every byte of it NUL included, with a backslash before each
 //   ASCII punctuation and white space character and each NUL written as
 //   \x00; whole at any length the interpreter holds.  "-2" when no memory
-//   is left for it or it would be longer than 2,147,483,638 bytes (never a
+//   is left for it or it would be longer than 2,147,482,624 bytes (never a
 //   quoted text: its - would carry a backslash).
 TOLMABIN_HANDLER(PCREQuote) {
   using namespace package;

@@ -96,7 +96,7 @@ Code subst(const MatchArguments& args, std::string_view replacement_text, unsign
 //   most limit) replaced; $n ${n} ${name} stand for groups, $$ for $.
 //   "0": something replaced.  "-1": no match, the variable holds the
 //   subject.  "-2": library error, no memory, or a result longer than the
-//   interpreter holds (2,147,483,638 bytes), the variable untouched.
+//   package gives Regina (2,147,482,624 bytes), the variable untouched.
 //   "6", "1", "5", "3" as PCREExec, then "7" bad limit, "8" a reference to
 //   a group or name the pattern lacks.  Letter "x" besides A b e g: \U \L
 //   \u \l \E change case in the replacement, \ before a non-alphanumeric

@@ -218,6 +218,12 @@ void flush(ElementBatch& batch) {
 
 }  // namespace
 
+bool names_readable_stem(std::string_view stem) noexcept {
+  if (stem.empty()) return true;  // refused earlier ("3"), or a batch's placeholder
+  char first = stem.front();
+  return first != '.' && !(first >= '0' && first <= '9');
+}
+
 void start_batch(ElementBatch& batch, std::string_view stem, Stem state) noexcept {
   batch.dropped = state == Stem::kDropped;
   batch.count = 0;
@@ -228,7 +234,7 @@ void start_batch(ElementBatch& batch, std::string_view stem, Stem state) noexcep
 }
 
 void continue_batch(ElementBatch& batch, std::string_view stem) noexcept {
-  if (stem.size() > kMaxBatchStem) {
+  if (stem.size() > kMaxBatchStem || !names_readable_stem(stem)) {
     // Never from a matching function, whose stem names are cut shorter.
     batch.prefix_length = 0;
     note_failure(batch, Code::kBadElementName);

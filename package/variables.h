@@ -20,6 +20,15 @@ inline constexpr std::size_t kMaxStemName = 250;
 // interpreter's to ignore, as is a call outside an interpreter.
 bool set_variable(std::string_view name, std::string_view value) noexcept;
 
+// Whether the elements of `stem` can be read back by a REXX program: its
+// first character is neither a digit nor a full stop.  A name such as 1X,
+// 9 or .X makes 1X.1 a constant symbol, which Regina's variable pool sets
+// without complaint and no program can read; every element setter below
+// refuses such a stem as the interpreter refuses an invalid name
+// (Code::kBadElementName, "100"), so that all functions that write a stem
+// answer alike.  Fetching is not refused: the interpreter's answer stands.
+bool names_readable_stem(std::string_view stem) noexcept;
+
 // Size of the buffer element names are built in: a stem name of up to
 // kMaxStemName characters, with PCREExecAll's match number and full stop
 // behind it (STEM.i), the full stop, the digits of any index and the NUL.

@@ -113,65 +113,53 @@ std::size_t character_length(unsigned char lead) {
   return 4;
 }
 
-// Simple case mappings of the two-byte letters most texts use: Latin-1,
-// Latin Extended-A, Greek and Cyrillic (U+0400 to U+045F).  Each maps a
-// two-byte character to a two-byte one; a letter without such a partner
-// (dotless i, sharp s, long s, final sigma for lower case) is its own.
-bool pairs_even_upper(unsigned cp) {
-  return (cp >= 0x100 && cp <= 0x137) || (cp >= 0x14A && cp <= 0x177);
-}
+// Simple case mappings of the two-byte letters of Latin-1, Latin
+// Extended-A, Greek and Coptic, and Cyrillic (U+0400 to U+045F), from
+// Unicode's data as the C library has it in C.UTF-8, written out at build
+// time by pattern/case_map_gen.cpp.  A simple mapping is one character:
+// sharp s keeps its case where Perl's uc writes SS, and dotted I lowers to
+// i without Perl's combining dot.
+struct CaseMapping {
+  unsigned code_point;
+  unsigned upper;
+  unsigned lower;
+};
 
-bool pairs_odd_upper(unsigned cp) {
-  return (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
-}
+constexpr CaseMapping kCaseMappings[] = {
+#include "pattern/case_map.inc"
+};
 
-unsigned upper_code_point(unsigned cp) {
-  if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return cp - 0x20;
-  if (cp == 0xFF) return 0x178;
-  if (cp == 0x131) return cp;  // dotless i: its upper case is ASCII
-  if (pairs_even_upper(cp) && cp % 2 == 1) return cp - 1;
-  if (pairs_odd_upper(cp) && cp % 2 == 0) return cp - 1;
-  if (cp >= 0x3B1 && cp <= 0x3C9) return cp == 0x3C2 ? 0x3A3 : cp - 0x20;
-  if (cp == 0x3AC) return 0x386;
-  if (cp >= 0x3AD && cp <= 0x3AF) return cp - 0x25;
-  if (cp == 0x3CC) return 0x38C;
-  if (cp == 0x3CD || cp == 0x3CE) return cp - 0x3F;
-  if (cp >= 0x430 && cp <= 0x44F) return cp - 0x20;
-  if (cp >= 0x450 && cp <= 0x45F) return cp - 0x50;
-  return cp;
-}
-
-unsigned lower_code_point(unsigned cp) {
-  if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) return cp + 0x20;
-  if (cp == 0x178) return 0xFF;
-  if (cp == 0x130) return cp;  // dotted I: its lower case is ASCII
-  if (pairs_even_upper(cp) && cp % 2 == 0) return cp + 1;
-  if (pairs_odd_upper(cp) && cp % 2 == 1) return cp + 1;
-  if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2) return cp + 0x20;
-  if (cp == 0x386) return 0x3AC;
-  if (cp >= 0x388 && cp <= 0x38A) return cp + 0x25;
-  if (cp == 0x38C) return 0x3CC;
-  if (cp == 0x38E || cp == 0x38F) return cp + 0x3F;
-  if (cp >= 0x410 && cp <= 0x42F) return cp + 0x20;
-  if (cp >= 0x400 && cp <= 0x40F) return cp + 0x50;
-  return cp;
+// The mapping of `cp`, or null when neither case changes it.
+const CaseMapping* case_mapping(unsigned cp) {
+  const CaseMapping* end = kCaseMappings + sizeof kCaseMappings / sizeof kCaseMappings[0];
+  const CaseMapping* at =
+      std::lower_bound(kCaseMappings, end, cp, [](const CaseMapping& m, unsigned c) { return m.code_point < c; });
+  return at != end && at->code_point == cp ? at : nullptr;
 }
 
 // Appends the UTF-8 character of `length` bytes at `at`, its case changed
-// when it is a two-byte letter of the mappings above.
+// when it is a two-byte letter of the mappings above.  Every mapping there
+// is below U+0800, so one or two bytes.
 void append_utf8_cased(std::string_view text, std::size_t at, std::size_t length, CaseChange change,
                        TextBuffer& out) {
   auto lead = static_cast<unsigned char>(text[at]);
   bool two_bytes = length == 2 && (static_cast<unsigned char>(text[at + 1]) & 0xC0) == 0x80;
-  if (!two_bytes || change == CaseChange::kNone) {
+  const CaseMapping* mapping = nullptr;
+  if (two_bytes && change != CaseChange::kNone) {
+    mapping = case_mapping((lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu));
+  }
+  if (mapping == nullptr) {
     out.append(text.substr(at, length));
     return;
   }
-  unsigned cp = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu);
   bool upper = change == CaseChange::kUpperAll || change == CaseChange::kUpperNext;
-  cp = upper ? upper_code_point(cp) : lower_code_point(cp);
-  out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-  out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  unsigned cp = upper ? mapping->upper : mapping->lower;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
 }
 
 void append_cased(std::string_view text, const Replacement& replacement, CaseState& state, TextBuffer& out) {

@@ -197,10 +197,23 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   // refuse by default.
   pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALLOW_LOOKAROUND_BSK);
 #endif
+  // PCRE2 10.42, like PCRE 8.39, takes wrong start-up facts from a pattern
+  // that begins with a positive lookahead followed by an optional item:
+  // /(?=a)\d?a/ and /(?=a)a?a/ miss "a", /(?=a)(?:b|)a/ misses "xa", in the
+  // interpreter and the JIT alike.  As on PCRE 8, every pattern with a
+  // positive lookahead goes without the start-up optimisations.  So does
+  // one with a back reference inside the group it names, for which the
+  // minimum length counts the reference even when it is optional:
+  // /(b|\1?)a/ and /x(b|\1?)a/ miss "xa", which Perl matches with the
+  // group empty.  (PCRE 8's study has the same fault; its backend studies
+  // no pattern with a back reference.)
+  PatternReading reading = read_pattern(text, options);
+  std::uint32_t compile_options = map_options(kCompileNames, options);
+  if (reading.lookahead || reading.self_reference) compile_options |= PCRE2_NO_START_OPTIMIZE;
   int error = 0;
   PCRE2_SIZE offset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(),
-                                   map_options(kCompileNames, options), &error, &offset, context);
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), compile_options,
+                                   &error, &offset, context);
   pcre2_compile_context_free(context);
   if (code == nullptr) {
     try {
@@ -221,7 +234,6 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   // them, /(((?=.|$()()())())|a)*/ on "aa" and the like; so do groups a
   // subroutine call set, and the start positions a backtracking verb acts
   // on differ.
-  PatternReading reading = read_pattern(text, options);
   bool jit = !reading.possessive_group && !reading.capture_in_lookaround && !reading.subroutine_call &&
              !reading.control_verb && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   if (jit) {

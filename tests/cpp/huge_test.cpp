@@ -1,4 +1,5 @@
-// Results longer than Regina holds in a string (2,147,483,638 bytes): a
+// Results longer than the package gives Regina (2,147,482,624 bytes, below
+// the 2,147,483,637 that Regina 3.6 can still concatenate): a
 // REXX program cannot make them without several GiB, so they are shown here
 // on the handlers.  The refused quote needs 1 GiB and under a second and
 // runs by default; the rest needs some 3 to 5 GiB and several seconds and
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kReginaLimit = 2147483638;
+constexpr std::size_t kReginaLimit = 2147482624;
 
 // Calls `function` with `texts`; the result text, which a long one brings
 // in memory from RexxAllocateMemory.
@@ -46,7 +47,7 @@ TEST(Huge, QuoteLongerThanReginaHoldsIsRefused) {
   }
   EXPECT_EQ(call(PCREQuote, {&text}), "-2");
   if (!huge_tests_wanted()) return;
-  text.resize(text.size() - 5);  // 2,147,483,636 bytes quoted: fits (3 GiB in all)
+  text.resize(text.size() - 5);  // 2,147,482,622 bytes quoted: fits (3 GiB in all)
   std::string quoted = call(PCREQuote, {&text});
   EXPECT_EQ(quoted.size(), 2 * text.size());
 }

@@ -213,6 +213,23 @@ call exec_row 'former: lookahead, first attempt fails', '/(?=.*)\b/', "']ANa+a'"
 call exec_row 'former: lookahead, later start', '/(?=.*)\b/', "']ANa+a', 3", '0', '2 5 5'
 call exec_row 'library fault: lookahead under s, anchored', '/(?=.*b)b/s', "'ab'",,
   by_backend('-1', '0'), by_backend('UNSET', '2 2 3')
+/* PCRE2 10.42 took wrong start-up facts from a lookahead followed by an
+ * optional item, and counted an optional back reference inside its own
+ * group in the minimum length; both backends now match as Perl does. */
+call exec_row 'former: lookahead, optional digit', '/(?=a)\d?a/', "'a'", '0', '2 1 2'
+call exec_row 'former: lookahead, optional letter', '/(?=a)a?a/', "'a'", '0', '2 1 2'
+call exec_row 'former: lookahead, empty branch', '/(?=a)(?:b|)a/', "'xa'", '0', '2 2 3'
+call exec_row 'former: optional reference into its group', '/(b|\1?)a/', "'xa'", '0', '4 2 3 2 2'
+call exec_row 'former: the same after a literal', '/x(b|\1?)a/', "'xa'", '0', '4 1 3 2 2'
+/* PCRE 8.39 makes a group holding a back reference to itself atomic, which
+ * no option undoes (README, library faults); PCRE2 and Perl backtrack
+ * into it. */
+call exec_row 'library fault: self reference, atomic', '/((a+)|x\1)ab/', "'aaab'",,
+  by_backend('-1', '0'), by_backend('UNSET', '6 1 5 1 3 1 3')
+call exec_row 'library fault: self reference, .*', '/((.*)|x\1)./', "'a'",,
+  by_backend('-1', '0'), by_backend('UNSET', '6 1 2 1 1 1 1')
+call exec_row 'library fault: self reference, unset', '/(a|\1?)a/', "'xa'",,
+  by_backend('-1', '0'), by_backend('UNSET', '4 2 3 2 2')
 
 /* Former bug: keys started at 1 in every process, so that a handle saved
  * by one process named another pattern in the next, and one typed by hand

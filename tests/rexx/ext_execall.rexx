@@ -86,6 +86,12 @@ call all_row 'bad letter before bad limit', '/a/', "'a', , 'x', 0", '1', 'UNSET'
 /* Former bug: the JIT ignored g for a pattern that refers back to its own
  * group, and the iteration followed it with empty matches. */
 call all_row 'former: g, back reference into its group', '/(a|\1?)/', "'ba', , 'g'", '0', '1 | 4 2 3 2 3'
+/* Former bug: PCRE2 missed matches of a lookahead followed by an optional
+ * item; PCRE 8 makes a group holding a reference to itself atomic, where
+ * PCRE2 and Perl backtrack into it (README, library faults). */
+call all_row 'former: lookahead, optional digit', '/(?=a)\d?a/', "'aa'", '0', '2 | 2 1 2 | 2 2 3'
+call all_row 'library fault: self reference, atomic', '/(a{1,2}|\1x)a/', "'aa'",,
+  by_backend('-1', '0'), by_backend('0', '1 | 4 1 3 1 2')
 call all_row 'former: \C inside characters', '/\C/8', "'C3A9E282AC41'x", '0', '3 | 2 1 2 | 2 3 4 | 2 6 7'
 call all_row 'former: \C, a start inside a character is refused', '/\C/8', "'C3A9E282AC41'x, 2", '-2', 'UNSET'
 call check 'compile P', PCRECompile('P', '/a/'), '0'

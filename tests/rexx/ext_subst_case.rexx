@@ -35,7 +35,11 @@ call case_row 'UTF-8: Greek',          '/.+/8',   'CEB1CEB2CF82'x, '\U$0',      
 call case_row 'UTF-8: Greek lower',    '/.+/8',   'CE91CE92CEA3'x, '\L$0',         '0', 'CEB1CEB2CF83'x
 call case_row 'UTF-8: Cyrillic',       '/.+/8',   'D0BFD180D0B8D191'x, '\U$0',     '0', 'D09FD0A0D098D081'x  /* p r i yo */
 call case_row 'UTF-8: Cyrillic lower', '/.+/8',   'D09FD0A0D098D081'x, '\L$0',     '0', 'D0BFD180D0B8D191'x
-call case_row 'UTF-8: sharp s and dotless i kept', '/.+/8', 'C39FC4B1'x, '\U$0',    '0', 'C39FC4B1'x
+call case_row 'UTF-8: sharp s kept',   '/.+/8',   'C39F'x,       '\U$0',           '0', 'C39F'x  /* Perl writes SS */
+call case_row 'UTF-8: dotless i and long s to ASCII', '/.+/8', 'C4B1C5BF'x, '\U$0', '0', 'IS'
+call case_row 'UTF-8: micro sign',     '/.+/8',   'C2B5'x,       '\U$0',           '0', 'CE9C'x  /* capital mu */
+call case_row 'UTF-8: Greek dialytika', '/.+/8',  'CF8ACF8B'x,   '\U$0',           '0', 'CEAACEAB'x
+call case_row 'UTF-8: Greek dialytika lower', '/.+/8', 'CEAACEAB'x, '\L$0',        '0', 'CF8ACF8B'x
 call case_row 'UTF-8: three-byte characters kept', '/.+/8', 'E282AC'x'a', '\U$0',  '0', 'E282AC'x'A'  /* euro sign */
 call case_row 'UTF-8 bytes without 8: kept', '/.+/', 'a'ae,      '\U$0',           '0', 'A'ae
 call case_row 'built-in tables: bytes above 127 kept', '/.+/', a_umlaut'b', '\U$0', '0', a_umlaut'B'
@@ -64,7 +68,75 @@ call check 'German upper: value', out, a_umlaut_upper'B'
 call check 'German lower', PCRESubst('OUT', g, a_umlaut_upper'B', '\L$0', , 'x'), '0'
 call check 'German lower: value', out, a_umlaut'b'
 call PCREInit
+
+/* Every code point of the ranges the documentation names, one at a time,
+ * against Perl's uc and lc of the single character.  Where Perl's answer
+ * is more than one character the package writes the simple mapping, one
+ * character; those code points are the rows below (code point in hex,
+ * the package's \U, its \L), and Perl must give more than one character
+ * for exactly them. */
+several. = ''
+call several 'DF', 'DF', 'DF'      /* sharp s: Perl SS */
+call several '130', '130', '69'    /* dotted I: Perl i and a combining dot */
+call several '149', '149', '149'   /* n after an apostrophe: Perl writes two */
+call several '390', '390', '390'   /* iota, dialytika and tonos: three */
+call several '3B0', '3B0', '3B0'   /* upsilon, dialytika and tonos: three */
+perl_file = './case_perl.pl'
+address system 'rm -f' perl_file
+call lineout perl_file, 'use feature "unicode_strings";'
+call lineout perl_file, 'for my $r ([0x80, 0x17F], [0x370, 0x3FF], [0x400, 0x45F]) {'
+call lineout perl_file, '  for my $c ($r->[0] .. $r->[1]) {'
+call lineout perl_file, '    my @u = map { sprintf "%X", ord } split //, uc chr $c;'
+call lineout perl_file, '    my @l = map { sprintf "%X", ord } split //, lc chr $c;'
+call lineout perl_file, '    printf "%X %s %s\n", $c, join(",", @u), join(",", @l);'
+call lineout perl_file, '  }'
+call lineout perl_file, '}'
+call lineout perl_file
+drop perl.
+perl.0 = 0
+address system 'perl' perl_file with output stem perl.
+address system 'rm -f' perl_file
+call check 'Perl lists every code point', perl.0, 256 + 144 + 96
+call check 'compile U8', PCRECompile('U8', '/.+/8s'), '0'
+wrong = ''
+do i = 1 to perl.0
+  parse var perl.i hex perl_upper perl_lower
+  cp = x2d(hex)
+  want_upper = utf8_of(perl_upper)
+  want_lower = utf8_of(perl_lower)
+  if several.hex \== '' then do
+    if pos(',', perl_upper || perl_lower) = 0 then wrong = wrong hex'(Perl one character)'
+    parse var several.hex want_upper want_lower
+    want_upper = utf8_of(want_upper)
+    want_lower = utf8_of(want_lower)
+  end
+  else if pos(',', perl_upper || perl_lower) > 0 then do
+    wrong = wrong hex'(Perl several characters)'
+    iterate
+  end
+  ch = utf8_of(hex)
+  if PCRESubst('OUT', u8, ch, '\U$0', , 'x') \== '0' | out \== want_upper then wrong = wrong hex'(\U)'
+  if PCRESubst('OUT', u8, ch, '\L$0', , 'x') \== '0' | out \== want_lower then wrong = wrong hex'(\L)'
+end
+call check 'every code point as Perl', strip(wrong), ''
 exit done()
+
+several:
+  call value 'SEVERAL.'arg(1), arg(2) arg(3)
+  return
+
+/* The UTF-8 of code points given in hex and separated by commas. */
+utf8_of: procedure
+  parse arg list
+  text = ''
+  do while list \== ''
+    parse var list hex ',' list
+    cp = x2d(hex)
+    if cp < 128 then text = text || d2c(cp)
+    else if cp < 2048 then text = text || d2c(192 + cp % 64) || d2c(128 + cp // 64)
+    else text = text || d2c(224 + cp % 4096) || d2c(128 + cp % 64 // 64) || d2c(128 + cp // 64)
+  end
+  return text
 
 case_row:
   parse arg row_label, row_pattern, row_subject, row_replacement, row_rc, row_value

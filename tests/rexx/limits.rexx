@@ -48,7 +48,7 @@ call deep_row 10,  '0'
 call deep_row 249, '4 groups nested too deeply for the stack of this thread'
 
 /* Former bugs: results longer than Regina holds in a string (2,147,483,638
- * bytes) crashed regina (PCREQuote of 1,073,741,823 full stops, after the
+ * bytes, the package's limit then) crashed regina (PCREQuote of 1,073,741,823 full stops, after the
  * call; PCRESubst making 2,147,483,646 bytes, inside RexxVariablePool) or
  * were lost with "0" (PCRESubst making 2^31 bytes).  Now "-2", nothing set.
  * These need some 6 GiB and many seconds: only with TOLMABIN_HUGE_TESTS=1.
@@ -64,7 +64,17 @@ if value('TOLMABIN_HUGE_TESTS', , 'ENVIRONMENT') == '1' then do
   call check 'subst making 2^31 bytes: nothing set', out, 'untouched'
   call check 'subst making 2,147,483,646 bytes', PCRESubst('OUT', h, big, left(big, 1073741822)), '-2'
   call check 'subst making 2,147,483,646 bytes: nothing set', out, 'untouched'
+  /* The longest value the package gives, 2,147,482,624 bytes, is one regina
+   * can use again: it concatenates it with 1,013 bytes more (2,147,483,637,
+   * the longest regina 3.6 concatenates; one byte more crashes it).  One
+   * byte longer is refused. */
+  longest = 2147482624
+  call check 'subst making one byte too many', PCRESubst('OUT', h, big, left(big, longest + 1 - length(big))), '-2'
+  call check 'subst making one byte too many: nothing set', out, 'untouched'
+  call check 'subst making the longest value', PCRESubst('OUT', h, big, left(big, longest - length(big))), '0'
   drop big
+  call check 'the longest value concatenated', length(out || copies('x', 1013)), 2147483637
+  drop out
 end
 
 /* After every refusal above the package and regina carry on. */

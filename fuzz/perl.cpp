@@ -1,0 +1,462 @@
+// PCREExecAll, PCRESubst and PCRESplit against Perl: a pattern built from
+// the input by a small grammar whose constructs Perl and PCRE read alike,
+// a short subject and a replacement, matched by the package's handlers
+// (their stems and variables read from the project's own SAA host,
+// tests/host/saa_host.cpp, linked in as the interpreter) and by one perl
+// process that lives as long as the fuzzer's, fed through pipes.
+//
+// Perl gives its //g matches (the positions of the match and of every
+// group up to the last one set, as @- and @+ say) and its s///g with the
+// same replacement; the expected pieces of PCRESplit are cut from Perl's
+// matches by the function's documented rules.  A difference is a finding
+// unless the pattern falls in one of the classes of library semantics
+// fuzz/README.md lists, each recognised by the generator, which knows the
+// pattern's structure:
+//
+// - a group that can match the empty string, repeated with a bound
+//   ({m,n}, ?, or a lazy quantifier): Perl and PCRE end an iteration that
+//   matched empty otherwise, /(?:()|a){1,2}?b/ on "ab" leaving group 1
+//   unset in Perl, at 0..0 in PCRE;
+// - a capturing group inside a repeated group: Perl resets the captures of
+//   an iteration that a later one leaves out, PCRE keeps them,
+//   /^(a(b)?)+$/ on "aba" leaving group 2 unset in Perl, "b" in PCRE;
+// - a positive lookahead that can match the empty string: Perl 5.36 takes
+//   the start-up facts of the pattern from inside it, as PCRE 8.39 and
+//   PCRE2 10.42 did before the package routed around them, so that
+//   /(?=a?)./ misses "b" in Perl (a fault of Perl's, which the package's
+//   answer does not share).
+//
+// A side that refuses the pattern proves nothing and the input is passed;
+// so does one that gives up: a library limit, or perl taking longer than
+// two seconds (it is then killed and started again).
+//
+// Input: byte 0 compile letters (bit 0 i, bit 1 m, bit 2 s), byte 1 the
+// replacement's tokens (their count and choice), then the bytes that drive
+// the grammar; the
+// subject is taken from the bytes after a byte FF, mapped onto a small
+// alphabet.
+#include <signal.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fuzz/harness.h"
+#include "tests/host/saa_host.h"
+
+
+namespace {
+
+constexpr std::size_t kMaxSubject = 12;
+constexpr std::size_t kMaxAtoms = 16;
+constexpr int kMaxDepth = 3;
+constexpr char kSubjectAlphabet[] = {'a', 'b', 'c', 'a', 'b', '1', ' ', '\n'};
+
+// What the generator knows of the pattern it wrote.
+struct Built {
+  std::string text;
+  bool empty_bounded_repeat = false;  // a group that can be empty, repeated with a bound or lazily
+  bool capture_in_repeat = false;     // a capturing group inside a repeated group
+  bool empty_lookahead = false;       // a positive lookahead that can match the empty string
+  unsigned groups = 0;                // capturing groups
+};
+
+class Grammar {
+ public:
+  Grammar(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  Built build() {
+    alternation(0, false);
+    built_.groups = closed_groups_;
+    return built_;
+  }
+
+ private:
+  unsigned next() { return at_ < size_ ? data_[at_++] : 0; }
+  bool more() const { return at_ < size_ && atoms_ < kMaxAtoms; }
+
+  // Writes an alternation; gives whether it can match the empty string.
+  bool alternation(int depth, bool in_repeat) {
+    bool nullable = sequence(depth, in_repeat);
+    while (more() && next() % 5 == 0) {
+      built_.text += '|';
+      nullable = sequence(depth, in_repeat) || nullable;
+    }
+    return nullable;
+  }
+
+  bool sequence(int depth, bool in_repeat) {
+    bool nullable = true;
+    unsigned length = more() ? next() % 4 : 0;
+    for (unsigned i = 0; i < length && more(); ++i) nullable = item(depth, in_repeat) && nullable;
+    return nullable;
+  }
+
+  // One atom or group with at most one quantifier; gives whether it can
+  // match the empty string.
+  bool item(int depth, bool in_repeat) {
+    ++atoms_;
+    unsigned choice = next() % 24;
+    bool nullable = false;
+    bool group = false;
+    bool capturing = false;
+    bool quantifiable = true;
+    unsigned group_quantifier = 0;
+    switch (choice) {
+      case 0: case 1: case 2: built_.text += "abc"[choice]; break;
+      case 3: built_.text += '.'; break;
+      case 4: built_.text += "[ab]"; break;
+      case 5: built_.text += "[^a]"; break;
+      case 6: built_.text += "\\d"; break;
+      case 7: built_.text += "\\w"; break;
+      case 8: built_.text += "\\s"; break;
+      case 9: built_.text += '1'; break;
+      case 10: built_.text += ' '; break;
+      case 11: built_.text += "\\b"; nullable = true; quantifiable = false; break;
+      case 12: built_.text += '^'; nullable = true; quantifiable = false; break;
+      case 13: built_.text += '$'; nullable = true; quantifiable = false; break;
+      case 14: built_.text += "(?<=a)"; nullable = true; quantifiable = false; break;
+      case 15: built_.text += "(?<!b)"; nullable = true; quantifiable = false; break;
+      case 16:
+        if (closed_groups_ > 0) {
+          // Only to a group closed before: a reference inside its own
+          // group is a documented difference of PCRE 8 (README).
+          built_.text += "\\" + std::to_string(1 + next() % closed_groups_);
+          nullable = true;  // an unset or empty group
+          break;
+        }
+        [[fallthrough]];
+      default: {
+        if (depth >= kMaxDepth) {
+          built_.text += 'a';
+          break;
+        }
+        unsigned kind = next() % 5;  // capturing (two in five), (?:, (?=, (?!
+        // No capture inside a negative assertion: what Perl keeps of one
+        // there is a difference the README lists between the backends,
+        // and outside this target's classes.
+        if (kind <= 1 && negative_ > 0) kind = 2;
+        group = true;
+        capturing = kind <= 1;
+        if (kind >= 3) quantifiable = false, nullable = true;
+        built_.text += kind <= 1 ? "(" : kind == 2 ? "(?:" : kind == 3 ? "(?=" : "(?!";
+        // The quantifier this group gets is read first, so that the groups
+        // inside know whether they sit in a repeated one.
+        group_quantifier = quantifiable && more() ? next() % 10 : 0;
+        bool quantified_here = group_quantifier >= 1 && group_quantifier <= 8;
+        if (capturing && in_repeat) built_.capture_in_repeat = true;
+        if (kind == 4) ++negative_;
+        bool inner = alternation(depth + 1, in_repeat || quantified_here);
+        if (kind == 4) --negative_;
+        if (kind <= 2) nullable = inner;
+        if (kind == 3 && inner) built_.empty_lookahead = true;
+        built_.text += ')';
+        if (capturing) ++closed_groups_;
+        break;
+      }
+    }
+    if (!quantifiable) return nullable;
+    unsigned quantifier = group ? group_quantifier : more() ? next() % 10 : 0;
+    static const char* const kQuantifiers[] = {"", "*", "+", "?", "{0,2}", "{1,3}", "{2}", "*?", "+?", ""};
+    built_.text += kQuantifiers[quantifier];
+    bool bounded_or_lazy = quantifier >= 3 && quantifier <= 8;
+    if (group && nullable && bounded_or_lazy) built_.empty_bounded_repeat = true;
+    if (quantifier == 1 || quantifier == 3 || quantifier == 4 || quantifier == 7) nullable = true;
+    return nullable;
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+  std::size_t atoms_ = 0;
+  unsigned closed_groups_ = 0;
+  int negative_ = 0;  // negative assertions open
+  Built built_;
+};
+
+// The perl process and its pipes, started at the first input.  Read and
+// written with read and write, again after EINTR: libFuzzer's timer
+// interrupts a blocked call every second.
+struct Perl {
+  pid_t pid = -1;
+  int to = -1;
+  int from = -1;
+  std::string pending;  // read beyond the last answer line
+};
+
+// Reads requests "FLAGS PATTERN SUBJECT REPLACEMENT" (the texts in hex,
+// "-" for an empty one) and answers one line: "E" when Perl refuses the
+// pattern, else the matches ("n s e s e ..." per match, -1 for an unset
+// group, separated by ";") then "|" and the substitution in hex.
+constexpr char kPerlScript[] = R"PERL(
+use strict; no warnings; $| = 1;
+sub unhex { my $t = shift; return '' if $t eq '-'; return pack('H*', $t); }
+while (my $line = <STDIN>) {
+  chomp $line;
+  my ($flags, $p, $s, $r) = split / /, $line;
+  $p = unhex($p); $s = unhex($s); $r = unhex($r);
+  $flags = '' if $flags eq '-';
+  my $re = eval { $flags eq '' ? qr/$p/ : qr/(?$flags)$p/ };
+  if (!defined $re) { print "E\n"; next; }
+  my $answer = eval { answer($re, $s, $r) };
+  print defined $answer ? $answer : "E", "\n";
+}
+sub answer {
+  my ($re, $s, $r) = @_;
+  my @matches;
+  while ($s =~ /$re/g) {
+    my @pairs;
+    for my $g (0 .. $#-) {
+      push @pairs, defined $-[$g] ? ($-[$g], $+[$g]) : (-1, -1);
+    }
+    push @matches, join(' ', scalar(@pairs) / 2, @pairs);
+  }
+  # The replacement's tokens: "L" and literal text, or "G" and a group
+  # number; read before matching, since a match inside the callback would
+  # change @- and @+.
+  my @tokens = map { [substr($_, 0, 1), substr($_, 1)] } grep { length } split /\x00/, $r;
+  my $t = $s;
+  $t =~ s/$re/join('', map { $_->[0] eq 'L' ? $_->[1] : defined $-[$_->[1]] ? substr($s, $-[$_->[1]], $+[$_->[1]] - $-[$_->[1]]) : '' } @tokens)/ge;
+  return join(';', @matches) . '|' . unpack('H*', $t);
+}
+)PERL";
+
+Perl& perl_state() {
+  static Perl p;
+  return p;
+}
+
+// Starts perl when none runs.  fork and exec rather than posix_spawn, so
+// that the child asks to be killed when the fuzzer ends, however it ends.
+void start_perl() {
+  Perl& p = perl_state();
+  if (p.pid >= 0) return;
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0) return;
+  if (pipe(out) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return;
+  }
+  signal(SIGPIPE, SIG_IGN);
+  pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
+    execlp("perl", "perl", "-e", kPerlScript, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  if (pid < 0) {
+    close(in[1]);
+    close(out[0]);
+    return;
+  }
+  p.pid = pid;
+  p.to = in[1];
+  p.from = out[0];
+  p.pending.clear();
+}
+
+void stop_perl() {
+  Perl& p = perl_state();
+  if (p.pid < 0) return;
+  kill(p.pid, SIGKILL);
+  waitpid(p.pid, nullptr, 0);
+  close(p.to);
+  close(p.from);
+  p.pid = -1;
+}
+
+std::string hex(std::string_view text) {
+  if (text.empty()) return "-";
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (char c : text) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
+std::string unhex(std::string_view text) {
+  std::string out;
+  auto value = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    out += static_cast<char>(value(text[i]) * 16 + value(text[i + 1]));
+  }
+  return out;
+}
+
+// Perl's answer line; "T" when it took longer than kPerlSeconds (its
+// backtracking, unlike PCRE's, has no limit: nested lazy repeats can take
+// minutes), after which perl is killed and started again; "" when the
+// process is gone.
+constexpr int kPerlMilliseconds = 2000;
+
+std::string ask_perl(const std::string& request) {
+  start_perl();
+  Perl& p = perl_state();
+  if (p.pid < 0) return "";
+  for (std::size_t written = 0; written < request.size();) {
+    ssize_t n = write(p.to, request.data() + written, request.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return "";
+    written += static_cast<std::size_t>(n);
+  }
+  for (;;) {
+    std::size_t end = p.pending.find('\n');
+    if (end != std::string::npos) {
+      std::string line = p.pending.substr(0, end);
+      p.pending.erase(0, end + 1);
+      return line;
+    }
+    pollfd ready{p.from, POLLIN, 0};
+    int polled = poll(&ready, 1, kPerlMilliseconds);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled == 0) {
+      stop_perl();
+      return "T";
+    }
+    char buffer[4096];
+    ssize_t n = read(p.from, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return "";
+    p.pending.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string variable(const std::string& name) { return saa_host::variable(name).value_or("(unset)"); }
+
+[[noreturn]] void differ(const char* what, const Built& built, const std::string& flags, const std::string& subject,
+                         const std::string& ours, const std::string& perls) {
+  std::fprintf(stderr, "perl: %s differ for /%s/%s on \"%s\"\n  package: %s\n  perl:    %s\n", what,
+               built.text.c_str(), flags.c_str(), subject.c_str(), ours.c_str(), perls.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  unsigned letters = data[0];
+  unsigned tokens = data[1] % 6;
+  std::size_t split_at = 2;
+  while (split_at < size && data[split_at] != 0xFF) ++split_at;
+  Built built = Grammar(data + 2, split_at - 2).build();
+  std::string subject;
+  for (std::size_t i = split_at + 1; i < size && subject.size() < kMaxSubject; ++i) {
+    subject += kSubjectAlphabet[data[i] % sizeof kSubjectAlphabet];
+  }
+  std::string flags;
+  if (letters & 1) flags += 'i';
+  if (letters & 2) flags += 'm';
+  if (letters & 4) flags += 's';
+  // The replacement: literal x and -, $$, the whole match, and groups 1
+  // and 2 where the pattern has them (a reference to a group it lacks is
+  // refused with "8").
+  static const char* const kTokens[] = {"x", "$0", "$1", "$2", "-", "$$"};
+  static const char* const kPerlTokens[] = {"Lx", "G0", "G1", "G2", "L-", "L$"};
+  std::string replacement;
+  std::string perl_tokens;
+  for (unsigned i = 0; i < tokens; ++i) {
+    unsigned token = (data[1] / 6 + 5 * i) % 6;
+    if ((token == 2 && built.groups < 1) || (token == 3 && built.groups < 2)) token = 0;
+    replacement += kTokens[token];
+    perl_tokens += kPerlTokens[token];
+    perl_tokens += '\0';
+  }
+  std::string request = (flags.empty() ? std::string("-") : flags) + " " + hex(built.text) + " " + hex(subject) +
+                        " " + hex(perl_tokens) + "\n";
+  // FUZZ_PERL_SHOW=1 shows every pattern, to find one that perl is slow on.
+  if (std::getenv("FUZZ_PERL_SHOW") != nullptr) {
+    std::fprintf(stderr, "request: /%s/%s on %s\n", built.text.c_str(), flags.c_str(), hex(subject).c_str());
+  }
+  std::string perls = ask_perl(request);
+  FUZZ_CHECK(!perls.empty());  // the perl process ended
+  if (perls == "E" || perls == "T") return 0;
+
+  saa_host::drop_variables();
+  std::string handle_name = "H";
+  fuzz::Outcome compiled = fuzz::call(PCRECompile, {{handle_name}, {"/" + built.text + "/" + flags}});
+  if (compiled.result != "0") return 0;
+  std::string handle = variable("H");
+  // Released at every return: thousands of patterns a second would
+  // otherwise stay compiled for the life of the process.
+  struct Release {
+    std::string handle;
+    ~Release() { fuzz::call(PCREFree, {{handle}}); }
+  } release{handle};
+
+  // PCREExecAll: "n s e ...;..." in Perl's zero-based offsets.
+  fuzz::Outcome all = fuzz::call(PCREExecAll, {{"M"}, {handle}, {subject}});
+  std::string ours;
+  if (all.result == "0" || all.result == "-1") {
+    unsigned long count = std::stoul(variable("M.0"));
+    for (unsigned long i = 1; i <= count; ++i) {
+      std::string prefix = "M." + std::to_string(i) + ".";
+      unsigned long values = std::stoul(variable(prefix + "0"));
+      if (i > 1) ours += ';';
+      ours += std::to_string(values / 2);
+      for (unsigned long j = 1; j <= values; ++j) {
+        long position = std::stol(variable(prefix + std::to_string(j)));
+        ours += " " + std::to_string(position - 1);
+      }
+    }
+  } else {
+    return 0;  // a limit: proves nothing
+  }
+  std::string perl_matches = perls.substr(0, perls.find('|'));
+  std::string perl_subst = unhex(perls.substr(perls.find('|') + 1));
+  bool excused = built.empty_bounded_repeat || built.capture_in_repeat || built.empty_lookahead;
+  if (ours != perl_matches) {
+    if (excused) return 0;
+    differ("matches", built, flags, subject, ours, perl_matches);
+  }
+
+  // PCRESubst with the same replacement.
+  std::string out_name = "OUT";
+  fuzz::Outcome subst = fuzz::call(PCRESubst, {{out_name}, {handle}, {subject}, {replacement}});
+  FUZZ_CHECK(subst.result == "0" || subst.result == "-1");
+  std::string substituted = variable("OUT");
+  if (substituted != perl_subst && !excused) differ("substitutions", built, flags, subject, substituted, perl_subst);
+
+  // PCRESplit: the pieces between Perl's matches.
+  std::vector<std::string> expected;
+  std::size_t from = 0;
+  std::size_t at = 0;
+  while (at < perl_matches.size()) {
+    std::size_t end = perl_matches.find(';', at);
+    if (end == std::string::npos) end = perl_matches.size();
+    unsigned long pairs = 0;
+    long begin = 0;
+    long finish = 0;
+    std::sscanf(perl_matches.c_str() + at, "%lu %ld %ld", &pairs, &begin, &finish);
+    expected.push_back(subject.substr(from, static_cast<std::size_t>(begin) - from));
+    from = static_cast<std::size_t>(finish);
+    at = end + 1;
+  }
+  expected.push_back(subject.substr(from));
+  fuzz::Outcome split = fuzz::call(PCRESplit, {{"P"}, {handle}, {subject}});
+  FUZZ_CHECK(split.result == "0");
+  std::string got = variable("P.0");
+  std::string want = std::to_string(expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    got += "|" + variable("P." + std::to_string(i + 1));
+    want += "|" + expected[i];
+  }
+  if (got != want) differ("pieces", built, flags, subject, got, want);
+  return 0;
+}
