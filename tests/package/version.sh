@@ -15,9 +15,14 @@ call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'
 call PCRELoad
 say PCRERxVersion()
 REXX
+# In a sanitizer build TOLMABIN_PRELOAD names the runtime that regina, which
+# loads the sanitized library, must preload.
+preloaded() {
+  if [ -n "${TOLMABIN_PRELOAD:-}" ]; then LD_PRELOAD=$TOLMABIN_PRELOAD "$@"; else "$@"; fi
+}
 status=0
-got_library=$(timeout -s KILL 30 "$regina" "$work/version.rexx" 2>&1) || true
-got_rxgrep=$(timeout -s KILL 30 sh "$rxgrep" --version 2>&1 | head -n 1) || true
+got_library=$(preloaded timeout -s KILL 30 "$regina" "$work/version.rexx" 2>&1) || true
+got_rxgrep=$(preloaded timeout -s KILL 30 sh "$rxgrep" --version 2>&1 | head -n 1) || true
 got_manpage=$(sed -n '1s/^\.TH .*"TOLMABIN \([^"]*\)".*/\1/p' "$manpage")
 # columns: what shows the version | what it shows | what it must show (a case pattern)
 for row in "PCRERxVersion()|$got_library|$want" \
