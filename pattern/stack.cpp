@@ -36,8 +36,12 @@ const Bounds& thread_bounds() {
 }  // namespace
 
 std::size_t free_stack_bytes() noexcept {
-  char here = 0;
-  auto sp = reinterpret_cast<std::uintptr_t>(&here);
+  // The frame address, not the address of a local: AddressSanitizer's
+  // detect_stack_use_after_return (on by default from clang 15) moves
+  // locals to a fake stack in the heap, which lies outside the bounds, and
+  // the budget would then be the small one on any thread.  The frame
+  // address is the machine stack's under every sanitizer.
+  auto sp = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
   const Bounds& bounds = thread_bounds();
   // A host running the interpreter on a stack of its own (a coroutine or
   // fiber from makecontext) is outside the thread's bounds: its size is

@@ -68,7 +68,11 @@ TEST(Stack, DeepPatternOnSmallThreadIsRefused) {
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attr);
   EXPECT_EQ(failures, 0);
-  // The same patterns on the test's own 8 MiB stack all compile.
+  // The same patterns on the test's own 8 MiB stack all compile.  Former
+  // bug: under AddressSanitizer with detect_stack_use_after_return (clang
+  // 15 and later by default; the sanitizer build's tests turn it on for gcc
+  // too) the free stack was measured from a local moved to the heap, so
+  // every thread got the small budget and depth 249 was refused here.
   EXPECT_TRUE(compile_argument(nested(249)).ok);
 }
 

@@ -1,15 +1,20 @@
 #!/bin/sh
-# install.sh DEB: as root, installs the Debian package with apt-get, runs a
-# REXX program from / with no REGINA_ADDON_DIR (it must load the package
-# from Regina's addon directory) and the installed rxgrep, then removes the
-# package with apt-get and checks that the file system is as before.  It
-# changes the machine it runs on, so no CTest test runs it; the Debian 13
-# check runs it inside its system, and by hand on this one:
-#   sh tests/package/install.sh "$(scripts/package)"
+# install.sh DEB [BUILD]: as root, installs the Debian package with apt-get,
+# runs a REXX program from / with no REGINA_ADDON_DIR (it must load the
+# package from Regina's addon directory) and the installed rxgrep; with a
+# build tree BUILD, checks that cmake --install of it refuses to install
+# over the package and leaves the package's files as they were; then
+# removes the package with apt-get and checks that the file system is as
+# before.  It changes the machine it runs on, so no CTest test runs it; the
+# release check runs it inside its system, and by hand on this one:
+#   sh tests/package/install.sh "$(scripts/package)" build
 set -eu
 deb=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+build=${2:-}
 [ "$(id -u)" -eq 0 ] || { echo "install.sh: needs root (apt-get install)" >&2; exit 2; }
-if dpkg-query -W -f='${Status}' tolmabin 2>/dev/null | grep -q installed; then
+# db:Status-Status: "installed", "config-files", "not-installed" (a failed
+# first install leaves that), or nothing for a package dpkg never saw.
+if [ "$(dpkg-query -W -f='${db:Status-Status}' tolmabin 2>/dev/null)" = installed ]; then
   echo "install.sh: tolmabin is installed already; remove it first" >&2
   exit 2
 fi
@@ -46,6 +51,18 @@ if [ "$got" != "1" ]; then
   echo "the installed rxgrep: $got"
   status=1
 fi
+if [ -n "$build" ]; then
+  if cmake --install "$build" >"$work/cmake-install.log" 2>&1; then
+    echo "cmake --install $build installed over the package"
+    status=1
+  elif ! grep -q "the Debian package tolmabin is installed" "$work/cmake-install.log"; then
+    echo "cmake --install $build failed without saying why:"
+    cat "$work/cmake-install.log"
+    status=1
+  fi
+  changed=$(dpkg --verify tolmabin 2>&1) || true
+  [ -z "$changed" ] || { echo "cmake --install changed the package's files: $changed"; status=1; }
+fi
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tolmabin >>"$work/apt.log" 2>&1 || {
   cat "$work/apt.log"
   exit 1
@@ -56,9 +73,12 @@ if ! cmp -s "$work/before" "$work/after"; then
   diff "$work/before" "$work/after" || true
   status=1
 fi
-if dpkg-query -W tolmabin >/dev/null 2>&1; then
+case $(dpkg-query -W -f='${db:Status-Status}' tolmabin 2>/dev/null) in
+  "" | not-installed) ;;
+  *)
   echo "dpkg still knows tolmabin after the removal: $(dpkg-query -W -f='${Status}' tolmabin)"
   status=1
-fi
-[ "$status" -eq 0 ] && echo "install.sh: installed, loaded from /, removed without a trace"
+  ;;
+esac
+[ "$status" -eq 0 ] && echo "install.sh: installed, loaded from /,${build:+ refused by cmake --install,} removed without a trace"
 exit $status
