@@ -7,6 +7,9 @@
 # REGINA_ADDON_DIR is in the way.
 set -u
 rxgrep=$1 regina=$2 tool=$3 work=$4.$$
+# The answers below are those of the C locale, whatever the caller's.
+LC_ALL=C
+export LC_ALL
 rm -rf "$work"
 mkdir -p "$work/dir" "$work/nopackage" || exit 2
 cd "$work" || exit 2
