@@ -35,6 +35,7 @@ make_inputs() {
   printf 'xa\000by\nplain\n' >nul.txt
   printf 'one\nab\n' >two.pat
   seq 1 3000 >many.txt
+  printf '*.bin\n\n2*\n' >globs.txt
   mkdir dir
   mkfifo fifo
   long=$(printf 'n%.0s' $(seq 300))
@@ -162,6 +163,9 @@ rows_of_every_locale() {
   row plain -C0 -c a ctx.txt
   row plain -r --exclude-dir=skip/ pcre tree
   row plain -r --exclude-dir=sub// pcre tree
+  row plain -r --exclude-from=globs.txt pcre tree
+  row plain -r --exclude-from=nosuch.txt pcre tree
+  row plain -y PCRE tree/1.txt
   row plain -m0 x fifo a.txt                # no file is opened
   row plain -m0 -c x fifo
   row plain -f /dev/null fifo a.txt
