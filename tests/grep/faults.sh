@@ -55,8 +55,9 @@ make_inputs() {
   mkdir -p walk/locked walk/sub
   printf 'x locked\n' >walk/locked/in.txt
   printf 'x sub\n' >walk/sub/in.txt
+  printf 'x secret\n' >walk/secret.txt
   ln -s .. walk/sub/loop
-  chmod 000 walk/locked
+  chmod 000 walk/locked walk/secret.txt
 }
 
 # run TOOL SHAPE ARG...: one side in the inputs' directory; out.TOOL,
@@ -251,6 +252,8 @@ for locale in C en_US.UTF-8; do
     row nobody -R x walk
     row nobody -r -s x walk
     row nobody x walk/locked/in.txt walk/sub/in.txt
+    row nobody -c x walk/secret.txt walk/sub/in.txt
+    row nobody -q x walk/secret.txt walk/sub/in.txt  # -q: a match wins over the trouble
   else
     echo "skipped: the rows as the user nobody (no setpriv, or nobody cannot reach the build tree)"
   fi
