@@ -63,8 +63,9 @@ make_inputs() {
 # run TOOL SHAPE ARG...: one side in the inputs' directory; out.TOOL,
 # err.TOOL, status.TOOL.  SHAPE says where the output goes and what comes
 # in: plain (stdin /dev/null), full (/dev/full), closed (no standard
-# output), self (appended to self.txt, which is then the output compared),
-# stdin (self.txt on standard input and appended to), walk (walk.txt on
+# output), gone (a pipe whose reader has gone: perl, part of every Debian
+# system, makes it), self (appended to self.txt, which is then the output
+# compared), stdin (self.txt on standard input and appended to), walk (walk.txt on
 # standard input, searched three times with the ARGs and then the rest
 # read by cat), nobody (as the user nobody, where root cannot be denied).
 run() {
@@ -78,6 +79,8 @@ run() {
     plain) "$@" </dev/null >"$work/out.$tool" 2>"$work/err.$tool" ;;
     full) "$@" >/dev/full 2>"$work/err.$tool"; echo $? >"$work/status.$tool"; : >"$work/out.$tool"; return ;;
     closed) "$@" 2>"$work/err.$tool" >&-; echo $? >"$work/status.$tool"; : >"$work/out.$tool"; return ;;
+    gone) perl -e 'pipe(R, W) or die; close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' "$@" \
+            2>"$work/err.$tool"; echo $? >"$work/status.$tool"; : >"$work/out.$tool"; return ;;
     self) "$@" >>self.txt 2>"$work/err.$tool"; echo $? >"$work/status.$tool"; cp self.txt "$work/out.$tool"; return ;;
     stdin) "$@" <self.txt >>self.txt 2>"$work/err.$tool"; echo $? >"$work/status.$tool"; cp self.txt "$work/out.$tool"; return ;;
     walk) { "$@"; "$@"; "$@"; echo rest; cat; } <walk.txt >"$work/out.$tool" 2>"$work/err.$tool" ;;
@@ -151,6 +154,8 @@ rows_of_every_locale() {
   row full -n '' many.txt                   # more than one write
   row closed x a.txt
   row closed zzz a.txt
+  row gone x a.txt                          # SIGPIPE: no word, status 141
+  row gone -n '' many.txt
   row plain x "$long" a.txt                 # a name part longer than the system takes
   row plain -r pcre tree/deep               # a path longer than Regina's stream names
   row plain -H pcre tree/deep/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/5.txt
