@@ -207,6 +207,10 @@ rows_of_every_locale() {
   row plain -c -i 'ÉTÉ' utf8.txt
   row plain -o '[^x ]+' utf8.txt
   row plain -x '..' utf8.txt
+  row plain -o '\p{Lu}\p{Ll}+' utf8.txt    # Unicode properties in UTF-8 mode
+  row plain -w -o 't.' utf8.txt             # -w's \w is ASCII too
+  row plain -c '\xe9' utf8.txt              # a code point in UTF-8, a byte in C
+  row plain -x -i 'É' utf8.txt
   # Invalid UTF-8 in a UTF-8 locale: searched around, never an error.
   row plain 'ab|cd|z' invalid.txt
   row plain -c 'ab|cd|z' invalid.txt
