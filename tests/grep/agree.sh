@@ -6,11 +6,13 @@
 # differ, byte for byte.  MODE "files" names the FILEs on the command line,
 # "stdin" feeds the one FILE on standard input, "tree" searches a directory
 # tree made here (the FILEs are not used).  Both run in the C locale, where
-# grep -P reads bytes, as rxgrep does.
+# grep -P reads bytes, or in the locale AGREE_LOCALE names (a UTF-8 one,
+# with LOCPATH where the locale fixture built it), where both read
+# characters.
 set -u
 rxgrep=$1 grep=$2 work=$3.$$ mode=$4
 shift 4
-LC_ALL=C
+LC_ALL=${AGREE_LOCALE:-C}
 export LC_ALL
 # Under the sanitizer build the environment preloads AddressSanitizer for
 # the library that regina loads; grep and the tools here run without it.
@@ -72,7 +74,7 @@ compare() {
     return
   fi
   failures=$((failures + 1))
-  echo "FAIL ($mode $names): $*"
+  echo "FAIL ($LC_ALL $mode $names): $*"
   echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
   diff "$work/err.gnu.as-grep" "$work/err.rx.as-grep" | sed 's/^/   stderr /'
   diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
@@ -285,6 +287,7 @@ row_fixed_file '-x -n'       'x error xx'
 row_fixed_file '-c -v'       'a e'
 row_fixed_file '-o -b'       '$ ^ \ a.c [ ( ) * + ?'         # bytes that PCRE would read
 row_fixed_file '-o'          '\xe9 caf\351 bytes'           # not all printable ASCII: a flat list
+row_fixed_file '-o -i'       'é ét été'                     # a flat list, the longest string at a place
 # colours, byte for byte
 row '--color=always'         'error'
 row '--color=always -n -H'   'e.r'

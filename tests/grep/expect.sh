@@ -7,6 +7,9 @@
 # REGINA_ADDON_DIR is in the way.
 set -u
 rxgrep=$1 regina=$2 tool=$3 work=$4.$$
+# The answers below are those of the C locale, whatever the caller's.
+LC_ALL=C
+export LC_ALL
 rm -rf "$work"
 mkdir -p "$work/dir" "$work/nopackage" || exit 2
 cd "$work" || exit 2
@@ -177,8 +180,8 @@ expect 0 'a
 c
 a
 c' ''                                                                  -o -e c -e a b.txt  # the leftmost match of all patterns
-expect 0 'ab
-ab' ''                                                                 -o -e ab -e abc b.txt  # the earlier pattern on a tie
+expect 0 'abc
+abc' ''                                                                -o -e ab -e abc b.txt  # the longest of those that begin there
 expect 0 'abc
 abc' ''                                                                -o -e abc -e ab b.txt
 expect 0 'a line before' 'rxgrep: late-nul.bin: binary file matches' a late-nul.bin  # text until the block with the NUL
