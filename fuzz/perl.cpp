@@ -72,7 +72,7 @@ class Grammar {
 
   Built build() {
     alternation(0, false);
-    built_.groups = closed_groups_;
+    built_.groups = opened_groups_;
     return built_;
   }
 
@@ -123,10 +123,12 @@ class Grammar {
       case 14: built_.text += "(?<=a)"; nullable = true; quantifiable = false; break;
       case 15: built_.text += "(?<!b)"; nullable = true; quantifiable = false; break;
       case 16:
-        if (closed_groups_ > 0) {
+        if (!closed_numbers_.empty()) {
           // Only to a group closed before: a reference inside its own
-          // group is a documented difference of PCRE 8 (README).
-          built_.text += "\\" + std::to_string(1 + next() % closed_groups_);
+          // group is a documented difference of PCRE 8 (README).  Groups
+          // are numbered as they open, so the closed ones are kept by
+          // number: with (((a)b)\1 open, \1 would be inside group 1.
+          built_.text += "\\" + std::to_string(closed_numbers_[next() % closed_numbers_.size()]);
           nullable = true;  // an unset or empty group
           break;
         }
@@ -145,6 +147,7 @@ class Grammar {
         capturing = kind <= 1;
         if (kind >= 3) quantifiable = false, nullable = true;
         built_.text += kind <= 1 ? "(" : kind == 2 ? "(?:" : kind == 3 ? "(?=" : "(?!";
+        unsigned number = capturing ? ++opened_groups_ : 0;
         // The quantifier this group gets is read first, so that the groups
         // inside know whether they sit in a repeated one.
         group_quantifier = quantifiable && more() ? next() % 10 : 0;
@@ -156,7 +159,7 @@ class Grammar {
         if (kind <= 2) nullable = inner;
         if (kind == 3 && inner) built_.empty_lookahead = true;
         built_.text += ')';
-        if (capturing) ++closed_groups_;
+        if (capturing) closed_numbers_.push_back(number);
         break;
       }
     }
@@ -174,7 +177,8 @@ class Grammar {
   std::size_t size_;
   std::size_t at_ = 0;
   std::size_t atoms_ = 0;
-  unsigned closed_groups_ = 0;
+  unsigned opened_groups_ = 0;
+  std::vector<unsigned> closed_numbers_;  // numbers of the capturing groups closed so far
   int negative_ = 0;  // negative assertions open
   Built built_;
 };
