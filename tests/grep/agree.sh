@@ -120,6 +120,22 @@ row_fixed_file() {
   compare "-F $1 -f with $2"
 }
 
+# row_fixed_file_no_sort OPTIONS STRINGS: the same with a sort that fails,
+# as where rxgrep cannot run sort: its strings then go as a flat list.
+row_fixed_file_no_sort() {
+  mkdir -p "$work/no-sort"
+  printf '#!/bin/sh\nexit 1\n' >"$work/no-sort/sort"
+  chmod +x "$work/no-sort/sort"
+  set -f
+  printf '%s\n' $2 >"$work/strings"
+  set +f
+  # shellcheck disable=SC2086
+  run rx env PATH="$work/no-sort:$PATH" "$rxgrep" -F $1 -f "$work/strings"
+  # shellcheck disable=SC2086
+  run gnu "$grep" -F $1 -f "$work/strings"
+  compare "-F $1 -f with $2, no sort"
+}
+
 # row_fixed OPTIONS STRING: -F against grep -F (grep refuses -F with -P).
 row_fixed() {
   # shellcheck disable=SC2086
@@ -288,6 +304,9 @@ row_fixed_file '-c -v'       'a e'
 row_fixed_file '-o -b'       '$ ^ \ a.c [ ( ) * + ?'         # bytes that PCRE would read
 row_fixed_file '-o'          '\xe9 caf\351 bytes'           # not all printable ASCII: a flat list
 row_fixed_file '-o -i'       'é ét été'                     # a flat list, the longest string at a place
+# former bug: without sort the flat list kept the strings' order, and -o
+# took err where grep takes error
+row_fixed_file_no_sort '-o'  'err error erro warn x. line'
 # colours, byte for byte
 row '--color=always'         'error'
 row '--color=always -n -H'   'e.r'
