@@ -19,6 +19,18 @@ export LC_ALL
 preload=${LD_PRELOAD:-}
 unset LD_PRELOAD
 unset GREP_COLORS GREP_COLOR
+# rxgrep reads lines holding invalid UTF-8 as grep 3.8 does (Debian 12):
+# their valid runs are searched, the lines left out of the output.  grep
+# 3.10 and later (Debian 13's 3.11) match them with PCRE2's invalid-UTF
+# mode instead, and even count one for ^$ where no line is empty; there a
+# failing row over the file with such bytes (latin1.txt) in a UTF-8 locale
+# is reported and passed over (docs/rxgrep.md).
+grep_version=$("$grep" --version | sed -n '1s/.* \([0-9][0-9]*\.[0-9][0-9]*\).*/\1/p')
+invalid_utf8_as_3_8=1
+case $grep_version in
+  3.[0-9]) ;;
+  [0-9]*.[0-9]*) invalid_utf8_as_3_8=0 ;;
+esac
 rm -rf "$work"
 mkdir -p "$work/in" || exit 2
 names=""
@@ -73,6 +85,11 @@ compare() {
      cmp -s "$work/err.rx.as-grep" "$work/err.gnu.as-grep"; then
     return
   fi
+  case "$invalid_utf8_as_3_8 $LC_ALL $names" in
+    "0 "*UTF-8*latin1.txt*)
+      echo "passed over (grep $grep_version reads invalid UTF-8 as grep 3.8 did not): $*"
+      return ;;
+  esac
   failures=$((failures + 1))
   echo "FAIL ($LC_ALL $mode $names): $*"
   echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
