@@ -4,8 +4,8 @@
 set -eu
 out=$1
 mkdir -p "$out"
-for spec in de_DE:ISO-8859-1 en_US:UTF-8 ja_JP:EUC-JP; do
-  source=${spec%%:*} charmap=${spec#*:}
+for pair in de_DE:ISO-8859-1 en_US:UTF-8 ja_JP:EUC-JP; do
+  source=${pair%%:*} charmap=${pair#*:}
   name=$source.$charmap
   [ -f "$out/$name/LC_CTYPE" ] && continue
   # localedef warns about the charmap's non-ASCII names and exits 1 while
