@@ -1,83 +1,80 @@
 /* PCREExecAll (extension): every match, empty ones, limits, refusals. */
 call load_package
-nul = '00'x
-cr = '0d'x
-lf = '0a'x
-ae = 'C3A4'x  /* a-umlaut in UTF-8: one character, two bytes */
 
-/* all_row label, pattern argument, call arguments after the handle, result,
- * stem afterwards as all_text shows it: stem.0, then for each match a bar
- * and stem.i.0 with the positions; UNSET when stem.0 was not set.  S is the
+/* label, pattern argument, call arguments after the handle, result, stem
+ * afterwards as all_text shows it: stem.0, then for each match a bar and
+ * stem.i.0 with the positions; UNSET when stem.0 was not set.  S is the
  * handle.  The stem is dropped before each call. */
-call all_row 'empty matches /a*/',    '/a*/', "'baaac'",  '0', '4 | 2 1 1 | 2 2 5 | 2 5 5 | 2 6 6'
-call all_row 'empty pattern',         '//',   "'baaac'",  '0', '6 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5 | 2 6 6'
-call all_row 'empty pattern, UTF-8',  '//8',  "'a'ae'b'", '0', '4 | 2 1 1 | 2 2 2 | 2 4 4 | 2 5 5'  /* never inside the character */
-call all_row 'empty pattern, bytes',  '//',   "'a'ae'b'", '0', '5 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5'
-call all_row '/a*/ after a two-byte character', '/a*/8', "ae'aa'", '0', '3 | 2 1 1 | 2 3 5 | 2 5 5'
-call all_row 'x* over UTF-8 text',    '/x*/8', "ae||ae",  '0', '3 | 2 1 1 | 2 3 3 | 2 5 5'
-call all_row 'non-empty at an empty one', '/a|/', "'ab'", '0', '3 | 2 1 2 | 2 2 2 | 2 3 3'
-call all_row 'retry anchored at the empty one', '/\G|b/', "'xb'", '0', '4 | 2 1 1 | 2 2 2 | 2 2 3 | 2 3 3'  /* \G holds where each attempt begins */
-call all_row 'retry finds a longer one', '/(?=b)|b/', "'ab'", '0', '2 | 2 2 2 | 2 2 3'  /* anchored, not empty */
-call all_row 'groups, pairs per match', '/(a)|(b)/', "'ab'", '0', '2 | 4 1 2 1 2 | 6 2 3 0 0 2 3'
-call all_row 'trailing unset group',  '/(a)(x)?/', "'aa'", '0', '2 | 4 1 2 1 2 | 4 2 3 2 3'
-call all_row 'no match',              '/z/',  "'abc'",    '-1', '0'
-call all_row 'empty subject, //',     '//',   "''",       '0', '1 | 2 1 1'
-call all_row 'empty subject, /a/',    '/a/',  "''",       '-1', '0'
-call all_row 'omitted subject is empty', '//', ", 1",     '0', '1 | 2 1 1'
-call all_row 'NUL bytes count',       '/b/',  "'a'nul'b'nul'b'", '0', '2 | 2 3 4 | 2 5 6'
-call all_row 'NUL matched',           '/\x00/', "nul'a'nul", '0', '2 | 2 1 2 | 2 3 4'
-call all_row 'start 3',               '/a/',  "'aaaa', 3", '0', '2 | 2 3 4 | 2 4 5'
-call all_row 'start at end + 1',      '/$/',  "'abc', 4",  '0', '1 | 2 4 4'
-call all_row 'start past end + 1',    '/$/',  "'abc', 5",  '-1', '0'
-call all_row 'start huge',            '//',   "'abc', 99999999999999999999", '-1', '0'
-call all_row 'start blanks, sign',    '/a/',  "'aaa', ' +3'", '0', '1 | 2 3 4'
-call all_row 'lookbehind before start', '/(?<=a)b/', "'abab', 2", '0', '2 | 2 2 3 | 2 4 5'
-call all_row '^ at position 1 only',  '/^a/', "'aaa'",     '0', '1 | 2 1 2'
-call all_row '^ not at start 2',      '/^a/', "'aaa', 2",  '-1', '0'
-call all_row '^ in multiline mode',   '/^/m', "'a'lf'b'lf", '0', '2 | 2 1 1 | 2 3 3'
-call all_row 'A: contiguous matches', '/a/',  "'aaba', , 'A'", '0', '2 | 2 1 2 | 2 2 3'
-call all_row 'A at start 3',          '/a/',  "'aaba', 3, 'A'", '-1', '0'
-call all_row 'A and empty matches',   '/a*/', "'aab', , 'A'", '0', '3 | 2 1 3 | 2 3 3 | 2 4 4'
-call all_row 'g: no empty matches',   '/a*/', "'baaac', , 'g'", '0', '1 | 2 2 5'
-call all_row 'b: not BOL',            '/^a/', "'ab', , 'b'", '-1', '0'
-call all_row 'e: not EOL',            '/a$/', "'a', , 'e'", '-1', '0'
-call all_row 'letters of every attempt', '/^a|b$/m', "'ab'lf'ab', , 'be'", '0', '2 | 2 2 3 | 2 4 5'
-call all_row 'limit 2',               '/a/',  "'aaaa', , , 2", '0', '2 | 2 1 2 | 2 2 3'
-call all_row 'limit 1',               '/a/',  "'aaaa', , , 1", '0', '1 | 2 1 2'
-call all_row 'limit above count',     '/a/',  "'aaaa', , , 10", '0', '4 | 2 1 2 | 2 2 3 | 2 3 4 | 2 4 5'
-call all_row 'limit empty: all',      '/a/',  "'aa', , , ''", '0', '2 | 2 1 2 | 2 2 3'
-call all_row 'limit with blanks, sign', '/a/', "'aaaa', , , ' +2'", '0', '2 | 2 1 2 | 2 2 3'
-call all_row 'limit huge',            '/a/',  "'aa', , , 99999999999999999999", '0', '2 | 2 1 2 | 2 2 3'
-call all_row 'limit counts empty ones', '/a*/', "'baaac', , , 3", '0', '3 | 2 1 1 | 2 2 5 | 2 5 5'
-call all_row 'c: count only',         '/a*/', "'baaac', , 'c'", '0', '4 | - | - | - | -'
-call all_row 'c with g',              '/a*/', "'baaac', , 'gc'", '0', '1 | -'
-call all_row 'c with limit',          '/a/',  "'aaaa', , 'c', 3", '0', '3 | - | - | -'
-call all_row 'c and no match',        '/z/',  "'aaaa', , 'c'", '-1', '0'
-call all_row 'c repeated',            '/a/',  "'aa', , 'cc'", '0', '2 | - | -'
-call all_row 'CRLF newline: \r\n whole', '/(*CRLF)/', "'a'cr||lf'b'", '0', '4 | 2 1 1 | 2 2 2 | 2 4 4 | 2 5 5'
-call all_row 'LF newline: \r and \n apart', '//', "'a'cr||lf'b'", '0', '5 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5'
-call all_row 'ANYCRLF: $ before \r\n', '/(*ANYCRLF)$/m', "'a'cr||lf'b'", '0', '2 | 2 2 2 | 2 5 5'
-call all_row '\K in a lookbehind',    '/(?<=\Ka)/', "'aa'", '0', '2 | 2 1 2 | 2 2 3'  /* each found again and passed over */
-call all_row '\K: a match inside the last', '/(?<=\K.)./', "'abc'", '0', '2 | 2 1 3 | 2 2 4'
-call all_row '\K in a lookahead',     '/a(?=b\K)/', "'ab'", '-2', 'UNSET'  /* ends before it begins */
-call all_row 'bad UTF-8',             '/./8', "'FF'x",    '-2', 'UNSET'
-call all_row 'bad UTF-8 behind a match', '/a/8', "'a'||'FF'x", '-2', 'UNSET'
-call all_row 'start inside a character', '/./8', "ae, 2", '-2', 'UNSET'
+call table "PCREExecAll('M', s, @)", 'drop m.', "all_text('M')"
+call row 'empty matches /a*/',    '/a*/', "'baaac'",  '0', '4 | 2 1 1 | 2 2 5 | 2 5 5 | 2 6 6'
+call row 'empty pattern',         '//',   "'baaac'",  '0', '6 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5 | 2 6 6'
+call row 'empty pattern, UTF-8',  '//8',  "'a'ae'b'", '0', '4 | 2 1 1 | 2 2 2 | 2 4 4 | 2 5 5'  /* never inside the character */
+call row 'empty pattern, bytes',  '//',   "'a'ae'b'", '0', '5 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5'
+call row '/a*/ after a two-byte character', '/a*/8', "ae'aa'", '0', '3 | 2 1 1 | 2 3 5 | 2 5 5'
+call row 'x* over UTF-8 text',    '/x*/8', "ae||ae",  '0', '3 | 2 1 1 | 2 3 3 | 2 5 5'
+call row 'non-empty at an empty one', '/a|/', "'ab'", '0', '3 | 2 1 2 | 2 2 2 | 2 3 3'
+call row 'retry anchored at the empty one', '/\G|b/', "'xb'", '0', '4 | 2 1 1 | 2 2 2 | 2 2 3 | 2 3 3'  /* \G holds where each attempt begins */
+call row 'retry finds a longer one', '/(?=b)|b/', "'ab'", '0', '2 | 2 2 2 | 2 2 3'  /* anchored, not empty */
+call row 'groups, pairs per match', '/(a)|(b)/', "'ab'", '0', '2 | 4 1 2 1 2 | 6 2 3 0 0 2 3'
+call row 'trailing unset group',  '/(a)(x)?/', "'aa'", '0', '2 | 4 1 2 1 2 | 4 2 3 2 3'
+call row 'no match',              '/z/',  "'abc'",    '-1', '0'
+call row 'empty subject, //',     '//',   "''",       '0', '1 | 2 1 1'
+call row 'empty subject, /a/',    '/a/',  "''",       '-1', '0'
+call row 'omitted subject is empty', '//', ", 1",     '0', '1 | 2 1 1'
+call row 'NUL bytes count',       '/b/',  "'a'nul'b'nul'b'", '0', '2 | 2 3 4 | 2 5 6'
+call row 'NUL matched',           '/\x00/', "nul'a'nul", '0', '2 | 2 1 2 | 2 3 4'
+call row 'start 3',               '/a/',  "'aaaa', 3", '0', '2 | 2 3 4 | 2 4 5'
+call row 'start at end + 1',      '/$/',  "'abc', 4",  '0', '1 | 2 4 4'
+call row 'start past end + 1',    '/$/',  "'abc', 5",  '-1', '0'
+call row 'start huge',            '//',   "'abc', 99999999999999999999", '-1', '0'
+call row 'start blanks, sign',    '/a/',  "'aaa', ' +3'", '0', '1 | 2 3 4'
+call row 'lookbehind before start', '/(?<=a)b/', "'abab', 2", '0', '2 | 2 2 3 | 2 4 5'
+call row '^ at position 1 only',  '/^a/', "'aaa'",     '0', '1 | 2 1 2'
+call row '^ not at start 2',      '/^a/', "'aaa', 2",  '-1', '0'
+call row '^ in multiline mode',   '/^/m', "'a'lf'b'lf", '0', '2 | 2 1 1 | 2 3 3'
+call row 'A: contiguous matches', '/a/',  "'aaba', , 'A'", '0', '2 | 2 1 2 | 2 2 3'
+call row 'A at start 3',          '/a/',  "'aaba', 3, 'A'", '-1', '0'
+call row 'A and empty matches',   '/a*/', "'aab', , 'A'", '0', '3 | 2 1 3 | 2 3 3 | 2 4 4'
+call row 'g: no empty matches',   '/a*/', "'baaac', , 'g'", '0', '1 | 2 2 5'
+call row 'b: not BOL',            '/^a/', "'ab', , 'b'", '-1', '0'
+call row 'e: not EOL',            '/a$/', "'a', , 'e'", '-1', '0'
+call row 'letters of every attempt', '/^a|b$/m', "'ab'lf'ab', , 'be'", '0', '2 | 2 2 3 | 2 4 5'
+call row 'limit 2',               '/a/',  "'aaaa', , , 2", '0', '2 | 2 1 2 | 2 2 3'
+call row 'limit 1',               '/a/',  "'aaaa', , , 1", '0', '1 | 2 1 2'
+call row 'limit above count',     '/a/',  "'aaaa', , , 10", '0', '4 | 2 1 2 | 2 2 3 | 2 3 4 | 2 4 5'
+call row 'limit empty: all',      '/a/',  "'aa', , , ''", '0', '2 | 2 1 2 | 2 2 3'
+call row 'limit with blanks, sign', '/a/', "'aaaa', , , ' +2'", '0', '2 | 2 1 2 | 2 2 3'
+call row 'limit huge',            '/a/',  "'aa', , , 99999999999999999999", '0', '2 | 2 1 2 | 2 2 3'
+call row 'limit counts empty ones', '/a*/', "'baaac', , , 3", '0', '3 | 2 1 1 | 2 2 5 | 2 5 5'
+call row 'c: count only',         '/a*/', "'baaac', , 'c'", '0', '4 | - | - | - | -'
+call row 'c with g',              '/a*/', "'baaac', , 'gc'", '0', '1 | -'
+call row 'c with limit',          '/a/',  "'aaaa', , 'c', 3", '0', '3 | - | - | -'
+call row 'c and no match',        '/z/',  "'aaaa', , 'c'", '-1', '0'
+call row 'c repeated',            '/a/',  "'aa', , 'cc'", '0', '2 | - | -'
+call row 'CRLF newline: \r\n whole', '/(*CRLF)/', "'a'cr||lf'b'", '0', '4 | 2 1 1 | 2 2 2 | 2 4 4 | 2 5 5'
+call row 'LF newline: \r and \n apart', '//', "'a'cr||lf'b'", '0', '5 | 2 1 1 | 2 2 2 | 2 3 3 | 2 4 4 | 2 5 5'
+call row 'ANYCRLF: $ before \r\n', '/(*ANYCRLF)$/m', "'a'cr||lf'b'", '0', '2 | 2 2 2 | 2 5 5'
+call row '\K in a lookbehind',    '/(?<=\Ka)/', "'aa'", '0', '2 | 2 1 2 | 2 2 3'  /* each found again and passed over */
+call row '\K: a match inside the last', '/(?<=\K.)./', "'abc'", '0', '2 | 2 1 3 | 2 2 4'
+call row '\K in a lookahead',     '/a(?=b\K)/', "'ab'", '-2', 'UNSET'  /* ends before it begins */
+call row 'bad UTF-8',             '/./8', "'FF'x",    '-2', 'UNSET'
+call row 'bad UTF-8 behind a match', '/a/8', "'a'||'FF'x", '-2', 'UNSET'
+call row 'start inside a character', '/./8', "ae, 2", '-2', 'UNSET'
 
 /* Refusals, and their order: start, letters, handle, stem name, limit. */
-call all_row 'start 0',               '/a/',  "'a', 0",      '6', 'UNSET'
-call all_row 'start empty',           '/a/',  "'a', ''",     '6', 'UNSET'
-call all_row 'start 2x',              '/a/',  "'a', '2x'",   '6', 'UNSET'
-call all_row 'letter C',              '/a/',  "'a', , 'C'",  '1', 'UNSET'  /* c only in lower case */
-call all_row 'letter x',              '/a/',  "'a', , 'cx'", '1', 'UNSET'
-call all_row 'limit 0',               '/a/',  "'a', , , 0",  '7', 'UNSET'
-call all_row 'limit -1',              '/a/',  "'a', , , -1", '7', 'UNSET'
-call all_row 'limit 1.5',             '/a/',  "'a', , , 1.5", '7', 'UNSET'
-call all_row 'limit blank',           '/a/',  "'a', , , ' '", '7', 'UNSET'
-call all_row 'limit 2 blank',         '/a/',  "'a', , , '2 '", '7', 'UNSET'
-call all_row 'limit x',               '/a/',  "'a', , , 'x'", '7', 'UNSET'
-call all_row 'bad start before bad letter', '/a/', "'a', 0, 'x', 0", '6', 'UNSET'
-call all_row 'bad letter before bad limit', '/a/', "'a', , 'x', 0", '1', 'UNSET'
+call row 'start 0',               '/a/',  "'a', 0",      '6', 'UNSET'
+call row 'start empty',           '/a/',  "'a', ''",     '6', 'UNSET'
+call row 'start 2x',              '/a/',  "'a', '2x'",   '6', 'UNSET'
+call row 'letter C',              '/a/',  "'a', , 'C'",  '1', 'UNSET'  /* c only in lower case */
+call row 'letter x',              '/a/',  "'a', , 'cx'", '1', 'UNSET'
+call row 'limit 0',               '/a/',  "'a', , , 0",  '7', 'UNSET'
+call row 'limit -1',              '/a/',  "'a', , , -1", '7', 'UNSET'
+call row 'limit 1.5',             '/a/',  "'a', , , 1.5", '7', 'UNSET'
+call row 'limit blank',           '/a/',  "'a', , , ' '", '7', 'UNSET'
+call row 'limit 2 blank',         '/a/',  "'a', , , '2 '", '7', 'UNSET'
+call row 'limit x',               '/a/',  "'a', , , 'x'", '7', 'UNSET'
+call row 'bad start before bad letter', '/a/', "'a', 0, 'x', 0", '6', 'UNSET'
+call row 'bad letter before bad limit', '/a/', "'a', , 'x', 0", '1', 'UNSET'
 
 /* Former bug: after \C matched one byte of a UTF-8 character the search
  * went on from inside it, unchecked (6 matches here, the library's answer
@@ -85,15 +82,15 @@ call all_row 'bad letter before bad limit', '/a/', "'a', , 'x', 0", '1', 'UNSET'
  * from the next character.  Same columns as above. */
 /* Former bug: the JIT ignored g for a pattern that refers back to its own
  * group, and the iteration followed it with empty matches. */
-call all_row 'former: g, back reference into its group', '/(a|\1?)/', "'ba', , 'g'", '0', '1 | 4 2 3 2 3'
+call row 'former: g, back reference into its group', '/(a|\1?)/', "'ba', , 'g'", '0', '1 | 4 2 3 2 3'
 /* Former bug: PCRE2 missed matches of a lookahead followed by an optional
  * item; PCRE 8 makes a group holding a reference to itself atomic, where
  * PCRE2 and Perl backtrack into it (README, library faults). */
-call all_row 'former: lookahead, optional digit', '/(?=a)\d?a/', "'aa'", '0', '2 | 2 1 2 | 2 2 3'
-call all_row 'library fault: self reference, atomic', '/(a{1,2}|\1x)a/', "'aa'",,
-  by_backend('-1', '0'), by_backend('0', '1 | 4 1 3 1 2')
-call all_row 'former: \C inside characters', '/\C/8', "'C3A9E282AC41'x", '0', '3 | 2 1 2 | 2 3 4 | 2 6 7'
-call all_row 'former: \C, a start inside a character is refused', '/\C/8', "'C3A9E282AC41'x, 2", '-2', 'UNSET'
+call row 'former: lookahead, optional digit', '/(?=a)\d?a/', "'aa'", '0', '2 | 2 1 2 | 2 2 3'
+call row 'library fault: self reference, atomic', '/(a{1,2}|\1x)a/', "'aa'",,
+  by_backend('pcre1', '-1', 'pcre2', '0'), by_backend('pcre1', '0', 'pcre2', '1 | 4 1 3 1 2')
+call row 'former: \C inside characters', '/\C/8', "'C3A9E282AC41'x", '0', '3 | 2 1 2 | 2 3 4 | 2 6 7'
+call row 'former: \C, a start inside a character is refused', '/\C/8', "'C3A9E282AC41'x, 2", '-2', 'UNSET'
 call check 'compile P', PCRECompile('P', '/a/'), '0'
 call check 'bad handle before no stem', PCREExecAll('', 'PCRE[0]', 'a', , , 0), '5'
 call check 'no stem before bad limit', PCREExecAll('', p, 'a', , , 0), '3'
@@ -225,14 +222,6 @@ call check 'a million: last', m.0 m.1000000.0 m.1000000.1 m.1000000.2, '1000000 
 call raises 'two arguments', "PCREExecAll('M', p)", 40
 call raises 'seven arguments', "PCREExecAll('M', p, 'a', 1, '', 1, 'x')", 40
 exit done()
-
-all_row:
-  parse arg row_label, row_pattern, row_args, row_rc, row_stem
-  if \check(row_label 'compiles', PCRECompile('S', row_pattern), '0') then return
-  drop m.
-  call check row_label, harness_try("PCREExecAll('M', s," row_args")"), 'no error, value' row_rc
-  call check row_label 'stem', all_text('M'), row_stem
-  return
 
 /* stem.0, then " |" and stem.i.0 with stem.i.1 .. for each match ("-" when
  * stem.i.0 is unset); a match beyond stem.0 that is set shows as "+". */

@@ -1,14 +1,15 @@
 /* PCREFree (extension): releasing a compiled pattern by its handle. */
 call load_package
 
-/* free_row label, handle text, result: PCREFree's answer for handles that
- * name nothing. */
-call free_row 'never issued',          'PCRE[7FFFFFF0:00000000]', '5'
-call free_row 'key 0',                 'PCRE[00000000:00000000]', '5'
-call free_row 'malformed',             'PCRE[zz]',                '5'
-call free_row 'lower-case prefix',     'pcre[00000001:00000000]', '5'
-call free_row 'empty',                 '',                        '5'
-call free_row 'blank behind',          'PCRE[00000001:00000000] ', '5'
+/* label, handle text, result: PCREFree's answer for handles that name
+ * nothing. */
+call table 'PCREFree(@)'
+call row 'never issued', , "'PCRE[7FFFFFF0:00000000]'", '5'
+call row 'key 0', , "'PCRE[00000000:00000000]'", '5'
+call row 'malformed', , "'PCRE[zz]'", '5'
+call row 'lower-case prefix', , "'pcre[00000001:00000000]'", '5'
+call row 'empty', , "''", '5'
+call row 'blank behind', , "'PCRE[00000001:00000000] '", '5'
 
 /* After the release the handle and every copy of it give "5" everywhere,
  * the forms without study number among them. */
@@ -84,8 +85,3 @@ call check 'compiled again: matches', PCREExec('M', t, 't70000'), '0'
 call raises 'no argument', "PCREFree()", 40
 call raises 'two arguments', "PCREFree(d, d)", 40
 exit done()
-
-free_row:
-  parse arg row_label, row_handle, row_rc
-  call check row_label, PCREFree(row_handle), row_rc
-  return

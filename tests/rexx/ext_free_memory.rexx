@@ -21,18 +21,7 @@ say 'VmRSS after' warm_up 'rounds:' before 'KiB, after' rounds':' after 'KiB'
 /* AddressSanitizer keeps freed memory in quarantine (256 MiB) by design;
  * under it the rounds run for their findings, and leaks are its own check
  * at exit. */
-if pos('libasan', value('LD_PRELOAD', , 'ENVIRONMENT')) = 0 then
+if \sanitized() then
   call check 'growth within' allowed_kib 'KiB', after - before <= allowed_kib, 1
 exit done()
 
-/* The VmRSS line of /proc/self/status, in KiB; lines() cannot be used, the
- * file's size reads as 0. */
-resident_kib: procedure
-  file = '/proc/self/status'
-  value = ''
-  do 200 while value == ''
-    line = linein(file)
-    if word(line, 1) == 'VmRSS:' then value = word(line, 2)
-  end
-  call stream file, 'C', 'CLOSE'
-  return value

@@ -2,21 +2,19 @@
  * each selected record's first match, below out.i as PCREMatch sets them
  * below its stem. */
 call load_package
-lf = '0a'x
-ae = 'C3A4'x  /* a-umlaut in UTF-8 */
 call check 'compile KV', PCRECompile('KV', '/(?<key>\w+)=(?<value>\d+)?/'), '0'
 in.0 = 4; in.1 = 'a=1 b=2'; in.2 = 'nothing'; in.3 = 'xy= z'; in.4 = ae'=7'
 
-/* grep_row label, call arguments after the handle, result, what
- * grep_texts shows: for each selected record, its number, the texts of
- * groups 0 to 2 and KEY and VALUE in brackets. */
-call grep_row 'stem, t',              "'IN', , 't'",      '0', '1 [a=1] [a] [1] [a] [1] | 3 [xy=] [xy] [] [xy] []'
-call grep_row 'stem, t and start',    "'IN', 3, 't'",     '0', '3 [xy=] [xy] [] [xy] []'
-call grep_row 'stem, t and limit',    "'IN', , 't', 1",   '0', '1 [a=1] [a] [1] [a] [1]'
-call grep_row 'stem, o and t: first match only', "'IN', , 'ot', 1", '0', '1 [a=1] [a] [1] [a] [1]'
-call grep_row 'block, t',             "'k=5'lf'no'lf'j=6', , 't'", '0', '1 [k=5] [k] [5] [k] [5] | 3 [j=6] [j] [6] [j] [6]'
+/* label, call, result, what texts_shown gives: for each selected record,
+ * its number, the texts of groups 0 to 2 and KEY and VALUE in brackets. */
+call table '@', 'drop o.', "texts_shown('O')"
+call row 'stem, t', , "PCREGrep('O', kv, 'IN', , 't')", '0', '1 [a=1] [a] [1] [a] [1] | 3 [xy=] [xy] [] [xy] []'
+call row 'stem, t and start', , "PCREGrep('O', kv, 'IN', 3, 't')", '0', '3 [xy=] [xy] [] [xy] []'
+call row 'stem, t and limit', , "PCREGrep('O', kv, 'IN', , 't', 1)", '0', '1 [a=1] [a] [1] [a] [1]'
+call row 'stem, o and t: first match only', , "PCREGrep('O', kv, 'IN', , 'ot', 1)", '0', '1 [a=1] [a] [1] [a] [1]'
+call row 'block, t', , "PCREGrepBlock('O', kv, 'k=5'lf'no'lf'j=6', , 't')", '0', '1 [k=5] [k] [5] [k] [5] | 3 [j=6] [j] [6] [j] [6]'
 call check 'compile U', PCRECompile('U', '/(?<key>.)=(?<value>\d)/8'), '0'
-call grep_row 'UTF-8 record',         "'IN', , 't'",      '0', '1 [a=1] [a] [1] [a] [1] | 4 ['ae'=7] ['ae'] [7] ['ae'] [7]', 'U'
+call row 'UTF-8 record', , "PCREGrep('O', u, 'IN', , 't')", '0', '1 [a=1] [a] [1] [a] [1] | 4 ['ae'=7] ['ae'] [7] ['ae'] [7]'
 
 /* With t the positions and the other elements are as without it. */
 drop o.
@@ -36,17 +34,13 @@ call check 't, none selected: stem', o.0 symbol('O.1.0.0'), '0 LIT'
 call check 't is no letter of PCREExec', PCREExec('M', kv, 'a=1', , 't'), '1'
 exit done()
 
-grep_row:
-  parse arg row_label, row_args, row_rc, row_texts, row_handle
-  if row_handle == '' then row_handle = 'KV'
-  drop o.
-  row_call = "PCREGrep('O'," row_handle"," row_args")"
-  if left(row_label, 5) == 'block' then row_call = "PCREGrepBlock('O'," row_handle"," row_args")"
-  call check row_label, harness_try(row_call), 'no error, value' row_rc
-  row_got = ''
-  do row_i = 1 to o.0
-    if row_i > 1 then row_got = row_got '|'
-    row_got = row_got o.row_i.1 '['o.row_i.0.0'] ['o.row_i.0.1'] ['o.row_i.0.2'] ['o.row_i.key'] ['o.row_i.value']'
+texts_shown:
+  ts_stem = arg(1)
+  ts_out = ''
+  do ts_i = 1 to value(ts_stem'.0')
+    if ts_i > 1 then ts_out = ts_out '|'
+    ts_at = ts_stem'.'ts_i'.'
+    ts_out = ts_out value(ts_at'1') '['value(ts_at'0.0')'] ['value(ts_at'0.1')'] ['value(ts_at'0.2')']',
+      '['value(ts_at'KEY')'] ['value(ts_at'VALUE')']'
   end
-  call check row_label 'texts', strip(row_got), row_texts
-  return
+  return strip(ts_out)

@@ -7,7 +7,7 @@ call load_package
 call raises 'one argument', "PCREKeepMemory(1)", 40
 /* AddressSanitizer brings its own allocator, which the call does not
  * reach; under it only the argument count is checked. */
-if pos('libasan', value('LD_PRELOAD', , 'ENVIRONMENT')) > 0 then exit done()
+if sanitized() then exit done()
 
 before = resident_kib()
 call check 'kept', PCREKeepMemory(), '0'
@@ -20,14 +20,3 @@ say 'VmRSS before:' before 'KiB, after a 20 MB string came and went:' after 'KiB
 call check 'the freed string stays resident', after - before >= 16384, 1
 exit done()
 
-/* The VmRSS line of /proc/self/status, in KiB; lines() cannot be used, the
- * file's size reads as 0. */
-resident_kib: procedure
-  file = '/proc/self/status'
-  value = ''
-  do 200 while value == ''
-    line = linein(file)
-    if word(line, 1) == 'VmRSS:' then value = word(line, 2)
-  end
-  call stream file, 'C', 'CLOSE'
-  return value

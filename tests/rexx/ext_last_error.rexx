@@ -3,7 +3,6 @@
  * the result codes are the ones each function had before. */
 call load_package
 
-ae = 'C3A4'x                         /* a-umlaut in UTF-8 */
 bad = 'ab'||'FF'x||'c'               /* invalid UTF-8: the third byte */
 heavy = copies('aaaaaaaaaaaaaaaaaaaacb', 10000)   /* 220 KB */
 alternating = copies('ab', 524288)   /* 1 MB */
@@ -15,54 +14,55 @@ call PCRECompile 'ANCHORED', '/(a|b)*c/'
 call PCRECompile 'BEFORE', '/(?=ab\K)/'
 r.0 = 1
 
-/* reason_row label, call, result, PCRELastError() afterwards: its first
- * word (- when it is ""), then, for BADUTF8, the position; the message
- * after them is the library's and is not compared.  Each call's failure
- * is made real: a limit set low, a bad subject, a start past the end, a
- * search whose work is past the budget. */
+/* label, call, result, PCRELastError() afterwards as reason() shows it:
+ * its first word (- when it is ""), then, for BADUTF8, the position; the
+ * message after them is the library's and is not compared.  Each call's
+ * failure is made real: a limit set low, a bad subject, a start past the
+ * end, a search whose work is past the budget. */
+call table '@', "last_seen = '?'", 'reason()'
 /* PCREExec */
-call reason_row 'Exec: match',               "PCREExec('M', P, 'xa')",           '0',  '-'
-call reason_row 'Exec: no match',            "PCREExec('M', P, 'xy')",           '-1', '-'
-call reason_row 'Exec: bad UTF-8',           "PCREExec('M', U, bad)",            '-1', 'BADUTF8 3'
-call reason_row 'Exec: bad UTF-8 at 1',      "PCREExec('M', U, 'FF'x)",          '-1', 'BADUTF8 1'
-call reason_row 'Exec: start past the end',  "PCREExec('M', P, 'abc', 5)",       '-1', 'BADOFFSET'
-call reason_row 'Exec: start at the end + 1 is no failure', "PCREExec('M', P, 'abc', 4)", '-1', '-'
-call reason_row 'Exec: start inside a character', "PCREExec('M', U, ae'a', 2)",  '-1', 'BADOFFSET'
-call reason_row 'Exec: match limit',         "limited('MATCH', 1, 'PCREExec(''M'', ANCHORED, ''ababc'', , ''A'')')", '-1', 'MATCHLIMIT'
-call reason_row 'Exec: depth limit',         "limited('DEPTH', 1, 'PCREExec(''M'', ANCHORED, ''ababc'', , ''A'')')", '-1', 'DEPTHLIMIT'
-call reason_row 'Exec: JIT stack',           "PCREExec('M', ALTERNATION, alternating'c')", '-1', 'JITSTACK'
-call reason_row 'Exec: work',                "PCREExec('M', NESTED, heavy)",     '-1', 'WORKLIMIT'
-call reason_row 'Exec: bad letter is no failure', "PCREExec('M', P, 'a', , 'q')", '1', '-'
+call row 'Exec: match', ,               "PCREExec('M', P, 'xa')",           '0',  '-'
+call row 'Exec: no match', ,            "PCREExec('M', P, 'xy')",           '-1', '-'
+call row 'Exec: bad UTF-8', ,           "PCREExec('M', U, bad)",            '-1', 'BADUTF8 3'
+call row 'Exec: bad UTF-8 at 1', ,      "PCREExec('M', U, 'FF'x)",          '-1', 'BADUTF8 1'
+call row 'Exec: start past the end', ,  "PCREExec('M', P, 'abc', 5)",       '-1', 'BADOFFSET'
+call row 'Exec: start at the end + 1 is no failure', , "PCREExec('M', P, 'abc', 4)", '-1', '-'
+call row 'Exec: start inside a character', , "PCREExec('M', U, ae'a', 2)",  '-1', 'BADOFFSET'
+call row 'Exec: match limit', ,         "limited('MATCH', 1, 'PCREExec(''M'', ANCHORED, ''ababc'', , ''A'')')", '-1', 'MATCHLIMIT'
+call row 'Exec: depth limit', ,         "limited('DEPTH', 1, 'PCREExec(''M'', ANCHORED, ''ababc'', , ''A'')')", '-1', 'DEPTHLIMIT'
+call row 'Exec: JIT stack', ,           "PCREExec('M', ALTERNATION, alternating'c')", '-1', 'JITSTACK'
+call row 'Exec: work', ,                "PCREExec('M', NESTED, heavy)",     '-1', 'WORKLIMIT'
+call row 'Exec: bad letter is no failure', , "PCREExec('M', P, 'a', , 'q')", '1', '-'
 /* PCREMatch */
-call reason_row 'Match: bad UTF-8',          "PCREMatch('M', U, bad)",           '-1', 'BADUTF8 3'
-call reason_row 'Match: start past the end', "PCREMatch('M', P, 'abc', 9)",      '-1', 'BADOFFSET'
-call reason_row 'Match: work',               "PCREMatch('M', NESTED, heavy)",    '-1', 'WORKLIMIT'
+call row 'Match: bad UTF-8', ,          "PCREMatch('M', U, bad)",           '-1', 'BADUTF8 3'
+call row 'Match: start past the end', , "PCREMatch('M', P, 'abc', 9)",      '-1', 'BADOFFSET'
+call row 'Match: work', ,               "PCREMatch('M', NESTED, heavy)",    '-1', 'WORKLIMIT'
 /* PCREExecAll */
-call reason_row 'ExecAll: no match',         "PCREExecAll('M', P, 'xy')",        '-1', '-'
-call reason_row 'ExecAll: bad UTF-8',        "PCREExecAll('M', U, bad)",         '-2', 'BADUTF8 3'
-call reason_row 'ExecAll: match limit',      "limited('MATCH', 1, 'PCREExecAll(''M'', ANCHORED, ''ababc'', , ''A'')')", '-2', 'MATCHLIMIT'
-call reason_row 'ExecAll: work',             "PCREExecAll('M', NESTED, heavy)",  '-2', 'WORKLIMIT'
-call reason_row 'ExecAll: \K in a lookahead', "PCREExecAll('M', BEFORE, 'ab')",  '-2', 'INTERNAL'
+call row 'ExecAll: no match', ,         "PCREExecAll('M', P, 'xy')",        '-1', '-'
+call row 'ExecAll: bad UTF-8', ,        "PCREExecAll('M', U, bad)",         '-2', 'BADUTF8 3'
+call row 'ExecAll: match limit', ,      "limited('MATCH', 1, 'PCREExecAll(''M'', ANCHORED, ''ababc'', , ''A'')')", '-2', 'MATCHLIMIT'
+call row 'ExecAll: work', ,             "PCREExecAll('M', NESTED, heavy)",  '-2', 'WORKLIMIT'
+call row 'ExecAll: \K in a lookahead', , "PCREExecAll('M', BEFORE, 'ab')",  '-2', 'INTERNAL'
 /* PCRESubst */
-call reason_row 'Subst: no match',           "PCRESubst('V', P, 'xy', 'z')",     '-1', '-'
-call reason_row 'Subst: bad UTF-8',          "PCRESubst('V', U, bad, 'z')",      '-2', 'BADUTF8 3'
-call reason_row 'Subst: depth limit',        "limited('DEPTH', 1, 'PCRESubst(''V'', ANCHORED, ''ababc'', ''z'', , ''A'')')", '-2', 'DEPTHLIMIT'
-call reason_row 'Subst: work',               "PCRESubst('V', NESTED, heavy, 'z')", '-2', 'WORKLIMIT'
+call row 'Subst: no match', ,           "PCRESubst('V', P, 'xy', 'z')",     '-1', '-'
+call row 'Subst: bad UTF-8', ,          "PCRESubst('V', U, bad, 'z')",      '-2', 'BADUTF8 3'
+call row 'Subst: depth limit', ,        "limited('DEPTH', 1, 'PCRESubst(''V'', ANCHORED, ''ababc'', ''z'', , ''A'')')", '-2', 'DEPTHLIMIT'
+call row 'Subst: work', ,               "PCRESubst('V', NESTED, heavy, 'z')", '-2', 'WORKLIMIT'
 /* PCRESplit */
-call reason_row 'Split: bad UTF-8',          "PCRESplit('M', U, bad)",           '-2', 'BADUTF8 3'
-call reason_row 'Split: match limit',        "limited('MATCH', 1, 'PCRESplit(''M'', ANCHORED, ''ababc'', , ''A'')')", '-2', 'MATCHLIMIT'
-call reason_row 'Split: work',               "PCRESplit('M', NESTED, heavy)",    '-2', 'WORKLIMIT'
+call row 'Split: bad UTF-8', ,          "PCRESplit('M', U, bad)",           '-2', 'BADUTF8 3'
+call row 'Split: match limit', ,        "limited('MATCH', 1, 'PCRESplit(''M'', ANCHORED, ''ababc'', , ''A'')')", '-2', 'MATCHLIMIT'
+call row 'Split: work', ,               "PCRESplit('M', NESTED, heavy)",    '-2', 'WORKLIMIT'
 /* PCREGrep */
 r.1 = bad
-call reason_row 'Grep: bad UTF-8',           "PCREGrep('M', U, 'R.')",           '-2', 'BADUTF8 3'
+call row 'Grep: bad UTF-8', ,           "PCREGrep('M', U, 'R.')",           '-2', 'BADUTF8 3'
 r.1 = heavy
-call reason_row 'Grep: work',                "PCREGrep('M', NESTED, 'R.')",      '-2', 'WORKLIMIT'
+call row 'Grep: work', ,                "PCREGrep('M', NESTED, 'R.')",      '-2', 'WORKLIMIT'
 r.1 = 'xy'
-call reason_row 'Grep: none',                "PCREGrep('M', P, 'R.')",           '-1', '-'
+call row 'Grep: none', ,                "PCREGrep('M', P, 'R.')",           '-1', '-'
 /* PCREGrepBlock */
-call reason_row 'GrepBlock: bad UTF-8',      "PCREGrepBlock('M', U, 'x'||'0a'x||bad)", '-2', 'BADUTF8 3'
-call reason_row 'GrepBlock: work',           "PCREGrepBlock('M', NESTED, heavy)", '-2', 'WORKLIMIT'
-call reason_row 'GrepBlock: depth limit',    "limited('DEPTH', 1, 'PCREGrepBlock(''M'', ANCHORED, ''ababc'', , ''A'')')", '-2', 'DEPTHLIMIT'
+call row 'GrepBlock: bad UTF-8', ,      "PCREGrepBlock('M', U, 'x'||'0a'x||bad)", '-2', 'BADUTF8 3'
+call row 'GrepBlock: work', ,           "PCREGrepBlock('M', NESTED, heavy)", '-2', 'WORKLIMIT'
+call row 'GrepBlock: depth limit', ,    "limited('DEPTH', 1, 'PCREGrepBlock(''M'', ANCHORED, ''ababc'', , ''A'')')", '-2', 'DEPTHLIMIT'
 
 /* The record stays until the next call, whatever that call is. */
 call PCREExec 'M', U, bad
@@ -89,14 +89,11 @@ limited:
   call PCRELimit arg(1), 'DEFAULT'
   return limited_value
 
-reason_row:
-  parse arg row_label, row_call, row_rc, row_reason
-  last_seen = '?'
-  row_got = harness_try(row_call)
+/* What PCRELastError() said after the row's call (kept in last_seen by
+ * limited, which resets the limit after it), as the rows give it. */
+reason:
   if last_seen == '?' then last_seen = PCRELastError()
-  row_error = word(last_seen, 1)
-  if row_error == 'BADUTF8' then row_error = row_error word(last_seen, 2)
-  if row_error == '' then row_error = '-'
-  call check row_label, row_got, 'no error, value' row_rc
-  call check row_label 'reason', row_error, row_reason
-  return
+  reason_word = word(last_seen, 1)
+  if reason_word == 'BADUTF8' then reason_word = reason_word word(last_seen, 2)
+  if reason_word == '' then reason_word = '-'
+  return reason_word

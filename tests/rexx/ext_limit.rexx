@@ -2,39 +2,37 @@
  * limits, read, set, refused and brought back to their defaults, and the
  * limits at their edges. */
 call load_package
-ae = 'C3A4'x   /* a-umlaut in UTF-8 */
-cr = '0d'x
-lf = '0a'x
 
-/* limit_row label, arguments, value (the answer of the call): every name,
- * in any case, read and set; the value read back after a set. */
-call limit_row 'default MATCH',          "'MATCH'",               '10000000'
-call limit_row 'default DEPTH',          "'DEPTH'",               '10000000'
-call limit_row 'default HEAP (KiB)',     "'HEAP'",                '65536'
-call limit_row 'default WORK',           "'WORK'",                '40000000'
-call limit_row 'any case',               "'mAtCh'",               '10000000'
-call limit_row 'blanks around the name', "' work '",              '40000000'
-call limit_row 'set MATCH',              "'MATCH', 123",          '0'
-call limit_row 'read back',              "'match'",               '123'
-call limit_row 'DEFAULT in any case',    "'MATCH', 'Default'",    '0'
-call limit_row 'default again',          "'MATCH'",               '10000000'
-call limit_row 'largest value',          "'DEPTH', 4294967295",   '0'
-call limit_row 'largest value read back', "'DEPTH'",              '4294967295'
-call limit_row 'blanks around the value', "'DEPTH', ' 77 '",      '0'
-call limit_row 'read back 77',           "'DEPTH'",               '77'
-call limit_row 'WORK 0: no bound',       "'WORK', 0",             '0'
-call limit_row 'WORK 0 read back',       "'WORK'",                '0'
-call limit_row 'MATCH 0 refused',        "'MATCH', 0",            '7'
-call limit_row 'DEPTH 0 refused',        "'DEPTH', 0",            '7'
-call limit_row 'HEAP 0 refused',         "'HEAP', 0",             '7'
-call limit_row 'past 32 bits',           "'MATCH', 4294967296",   '7'
-call limit_row 'negative',               "'MATCH', -5",           '7'
-call limit_row 'sign',                   "'MATCH', '+5'",         '7'
-call limit_row 'not whole',              "'MATCH', 1.5",          '7'
-call limit_row 'empty value',            "'MATCH', ''",           '7'
-call limit_row 'words',                  "'MATCH', 'lots'",       '7'
-call limit_row 'refusals changed nothing', "'MATCH'",             '10000000'
-call limit_row 'omitted value reads',    "'HEAP', ",              '65536'
+/* label, arguments, value (the answer of the call): every name, in any
+ * case, read and set; the value read back after a set. */
+call table 'PCRELimit(@)'
+call row 'default MATCH', ,          "'MATCH'",               '10000000'
+call row 'default DEPTH', ,          "'DEPTH'",               '10000000'
+call row 'default HEAP (KiB)', ,     "'HEAP'",                '65536'
+call row 'default WORK', ,           "'WORK'",                '40000000'
+call row 'any case', ,               "'mAtCh'",               '10000000'
+call row 'blanks around the name', , "' work '",              '40000000'
+call row 'set MATCH', ,              "'MATCH', 123",          '0'
+call row 'read back', ,              "'match'",               '123'
+call row 'DEFAULT in any case', ,    "'MATCH', 'Default'",    '0'
+call row 'default again', ,          "'MATCH'",               '10000000'
+call row 'largest value', ,          "'DEPTH', 4294967295",   '0'
+call row 'largest value read back', , "'DEPTH'",              '4294967295'
+call row 'blanks around the value', , "'DEPTH', ' 77 '",      '0'
+call row 'read back 77', ,           "'DEPTH'",               '77'
+call row 'WORK 0: no bound', ,       "'WORK', 0",             '0'
+call row 'WORK 0 read back', ,       "'WORK'",                '0'
+call row 'MATCH 0 refused', ,        "'MATCH', 0",            '7'
+call row 'DEPTH 0 refused', ,        "'DEPTH', 0",            '7'
+call row 'HEAP 0 refused', ,         "'HEAP', 0",             '7'
+call row 'past 32 bits', ,           "'MATCH', 4294967296",   '7'
+call row 'negative', ,               "'MATCH', -5",           '7'
+call row 'sign', ,                   "'MATCH', '+5'",         '7'
+call row 'not whole', ,              "'MATCH', 1.5",          '7'
+call row 'empty value', ,            "'MATCH', ''",           '7'
+call row 'words', ,                  "'MATCH', 'lots'",       '7'
+call row 'refusals changed nothing', , "'MATCH'",             '10000000'
+call row 'omitted value reads', ,    "'HEAP', ",              '65536'
 call raises 'unknown name', "PCRELimit('STACK')", 40
 call raises 'unknown name with a value', "PCRELimit('STACK', 5)", 40
 call raises 'empty name', "PCRELimit('')", 40
@@ -49,16 +47,16 @@ call PCRELimit 'HEAP', 'DEFAULT'; call PCRELimit 'WORK', 'DEFAULT'
  * count as the library's manual says; the values that just pass and the
  * ones below them differ between the libraries. */
 call edge_row 'MATCH smallest',        'MATCH', 1,  '/(a|b)*c/', 'ababc', 1, 'A', '-1', 'MATCHLIMIT'
-call edge_row 'MATCH one short',       'MATCH', by_backend(15, 14), '/(a|b)*c/', 'ababc', 1, 'A', '-1', 'MATCHLIMIT'
-call edge_row 'MATCH just passes',     'MATCH', by_backend(16, 15), '/(a|b)*c/', 'ababc', 1, 'A', '0', '-'
+call edge_row 'MATCH one short',       'MATCH', by_backend('pcre1', 15, 'pcre2', 14), '/(a|b)*c/', 'ababc', 1, 'A', '-1', 'MATCHLIMIT'
+call edge_row 'MATCH just passes',     'MATCH', by_backend('pcre1', 16, 'pcre2', 15), '/(a|b)*c/', 'ababc', 1, 'A', '0', '-'
 call edge_row 'MATCH default',         'MATCH', 'DEFAULT', '/(a|b)*c/', 'ababc', 1, 'A', '0', '-'
 call edge_row 'DEPTH smallest',        'DEPTH', 1,  '/(a|b)*c/', 'ababc', 1, 'A', '-1', 'DEPTHLIMIT'
-call edge_row 'DEPTH one short',       'DEPTH', by_backend(10, 11), '/(a|b)*c/', 'ababc', 1, 'A', '-1', 'DEPTHLIMIT'
-call edge_row 'DEPTH just passes',     'DEPTH', by_backend(11, 12), '/(a|b)*c/', 'ababc', 1, 'A', '0', '-'
+call edge_row 'DEPTH one short',       'DEPTH', by_backend('pcre1', 10, 'pcre2', 11), '/(a|b)*c/', 'ababc', 1, 'A', '-1', 'DEPTHLIMIT'
+call edge_row 'DEPTH just passes',     'DEPTH', by_backend('pcre1', 11, 'pcre2', 12), '/(a|b)*c/', 'ababc', 1, 'A', '0', '-'
 call edge_row 'DEPTH default',         'DEPTH', 'DEFAULT', '/(a|b)*c/', 'ababc', 1, 'A', '0', '-'
 /* PCRE 8's interpreter recurses on the machine stack and has no heap
  * limit: the stack's bound answers there. */
-call edge_row 'HEAP smallest',         'HEAP', 1, '/(a|b)*c/', copies('ab', 5000)'xc', 1, 'A', '-1', by_backend('DEPTHLIMIT', 'HEAPLIMIT')
+call edge_row 'HEAP smallest',         'HEAP', 1, '/(a|b)*c/', copies('ab', 5000)'xc', 1, 'A', '-1', by_backend('pcre1', 'DEPTHLIMIT', 'pcre2', 'HEAPLIMIT')
 call edge_row 'HEAP default',          'HEAP', 'DEFAULT', '/(a|b)*c/', copies('ab', 500)'c', 1, 'A', '0', '-'
 /* The work budget: a start that needs more than the free steps (1000)
  * draws on it.  /(a+)+b/ needs about a million steps at each of the first
@@ -107,11 +105,6 @@ call check 'kept for the next call', PCREExec('M', h, 'ababc', , 'A') (PCRELastE
 call PCRELimit 'MATCH', 'DEFAULT'
 call check 'back to the default', PCREExec('M', h, 'ababc', , 'A'), '0'
 exit done()
-
-limit_row:
-  parse arg row_label, row_args, row_value
-  call check row_label, harness_try('PCRELimit('row_args')'), 'no error, value' row_value
-  return
 
 edge_row:
   parse arg row_label, row_name, row_value, row_pattern, row_subject, row_start, row_letters, row_rc, row_word

@@ -1,10 +1,7 @@
 /* PCREQuote (extension): quoted texts, and every byte round-tripped
  * through PCRECompile in plain and extended mode. */
 call load_package
-nul = '00'x
 tab = '09'x
-lf = '0a'x
-ae = 'C3A4'x  /* a-umlaut in UTF-8 */
 
 /* Quoted texts.  text, quoted */
 r = 0
@@ -90,21 +87,6 @@ call check 'long plain', PCREQuote(copies('a', 70000)), copies('a', 70000)
 call raises 'no argument', "PCREQuote()", 40
 call raises 'two arguments', "PCREQuote('a', 'b')", 40
 
-/* The five are registered by PCRELoad and deregistered by PCREDrop. */
-names = 'PCREExecAll PCRESubst PCRESplit PCREQuote PCRENames'
-registered = ''
-do i = 1 to words(names)
-  registered = registered RxFuncQuery(word(names, i))
-end
-call check 'registered', registered, ' 0 0 0 0 0'
-call check 'drop', PCREDrop(), '0'
-registered = ''
-do i = 1 to words(names)
-  registered = registered RxFuncQuery(word(names, i))
-end
-call check 'deregistered', registered, ' 1 1 1 1 1'
-call load_package
-call check 'registered again', PCREQuote('.'), '\.'
 exit done()
 
 /* round_trip label, text, compile letters: '/'PCREQuote(text)'/'letters

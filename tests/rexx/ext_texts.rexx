@@ -1,32 +1,31 @@
 /* PCREMatch and PCREExecAll t (extensions): the texts of a match and of its
  * groups, numbered and named, beside the positions. */
 call load_package
-nul = '00'x
-ae = 'C3A4'x  /* a-umlaut in UTF-8: one character, two bytes */
 
-/* match_row label, pattern argument, subject, names, texts: M is dropped,
- * PCREMatch must answer "0", and texts is m.0.0 .. m.0.g in brackets for
- * every group g of the pattern, then NAME=[m.NAME] for each of the names
- * (as REXX symbols, separated by blanks). */
-call match_row 'no groups',            '/b+/',             'abbc',     '',         '[bb]'
-call match_row 'two groups',           '/(\w)(\w)/',       'ab',       '',         '[ab] [a] [b]'
-call match_row 'unset middle group',   '/(a)|(b)/',        'b',        '',         '[b] [] [b]'
-call match_row 'unset trailing group', '/(a)(x)?/',        'a',        '',         '[a] [a] []'
-call match_row 'empty match',          '/x*/',             'a',        '',         '[]'
-call match_row 'empty group set',      '/a(x*)b/',         'ab',       '',         '[ab] []'
-call match_row 'named',                '/(?<year>\d{4})-(?<mon>\d\d)/', 'on 2024-05', 'year mon', '[2024-05] [2024] [05] YEAR=[2024] MON=[05]'
-call match_row 'named and unnamed',    '/(\w)-(?<last>\w)/', 'a-b',    'last',     '[a-b] [a] [b] LAST=[b]'
-call match_row 'unset named group',    '/(?<a>x)?y/',      'y',        'a',        '[y] [] A=[]'
-call match_row '(?J): the set one',    '/(?J)(?<n>a)|(?<n>b)/', 'b',   'n',        '[b] [] [b] N=[b]'
-call match_row '(?J): the first set',  '/(?J)(?<n>a)(?<n>b)/', 'ab',   'n',        '[ab] [a] [b] N=[a]'
-call match_row '(?J): none set',       '/(?J)(?:(?<n>a)|(?<n>b))?c/', 'c', 'n',    '[c] [] [] N=[]'
-call match_row 'lower-case name upper-cased', '/(?<word>\w+)/', 'hi', 'WORD',     '[hi] [hi] WORD=[hi]'
-call match_row 'names alike but for case', '/(?<Zed>a)(?<zed>b)/', 'ab', 'zed',   '[ab] [a] [b] ZED=[a]'
-call match_row 'name with _ and digits', '/(?<_a1>a)(?<b_2>b)/', 'ab', '_a1 b_2',  '[ab] [a] [b] _A1=[a] B_2=[b]'
-call match_row 'UTF-8 texts',          '/(.)(.)/8',        ae'b',      '',         '['ae'b] ['ae'] [b]'
-call match_row 'UTF-8 bytes without 8', '/(.)/',           ae,         '',         '['left(ae, 1)'] ['left(ae, 1)']'
-call match_row 'NUL bytes kept',       '/a(.)b/',          'xa'nul'b', '',         '[a'nul'b] ['nul']'
-call match_row 'branch reset',         '/(?|(?<v>x)|(?<v>y))/', 'y',   'v',        '[y] [y] V=[y]'
+/* label, pattern argument, subject, result, texts: M is dropped, and texts
+ * is m.0.0 .. m.0.g in brackets for every group g of the pattern, then
+ * NAME=[m.NAME] for each of the pattern's names (as REXX symbols, so names
+ * alike but for case once, in the order of their groups). */
+call table "PCREMatch('M', s, @)", 'drop m.', "texts_shown('M')"
+call row 'no groups', '/b+/', "'abbc'", '0', '[bb]'
+call row 'two groups', '/(\w)(\w)/', "'ab'", '0', '[ab] [a] [b]'
+call row 'unset middle group', '/(a)|(b)/', "'b'", '0', '[b] [] [b]'
+call row 'unset trailing group', '/(a)(x)?/', "'a'", '0', '[a] [a] []'
+call row 'empty match', '/x*/', "'a'", '0', '[]'
+call row 'empty group set', '/a(x*)b/', "'ab'", '0', '[ab] []'
+call row 'named', '/(?<year>\d{4})-(?<mon>\d\d)/', "'on 2024-05'", '0', '[2024-05] [2024] [05] YEAR=[2024] MON=[05]'
+call row 'named and unnamed', '/(\w)-(?<last>\w)/', "'a-b'", '0', '[a-b] [a] [b] LAST=[b]'
+call row 'unset named group', '/(?<a>x)?y/', "'y'", '0', '[y] [] A=[]'
+call row '(?J): the set one', '/(?J)(?<n>a)|(?<n>b)/', "'b'", '0', '[b] [] [b] N=[b]'
+call row '(?J): the first set', '/(?J)(?<n>a)(?<n>b)/', "'ab'", '0', '[ab] [a] [b] N=[a]'
+call row '(?J): none set', '/(?J)(?:(?<n>a)|(?<n>b))?c/', "'c'", '0', '[c] [] [] N=[]'
+call row 'lower-case name upper-cased', '/(?<word>\w+)/', "'hi'", '0', '[hi] [hi] WORD=[hi]'
+call row 'names alike but for case', '/(?<Zed>a)(?<zed>b)/', "'ab'", '0', '[ab] [a] [b] ZED=[a]'
+call row 'name with _ and digits', '/(?<_a1>a)(?<b_2>b)/', "'ab'", '0', '[ab] [a] [b] _A1=[a] B_2=[b]'
+call row 'UTF-8 texts', '/(.)(.)/8', "ae'b'", '0', '['ae'b] ['ae'] [b]'
+call row 'UTF-8 bytes without 8', '/(.)/', "ae", '0', '['left(ae, 1)'] ['left(ae, 1)']'
+call row 'NUL bytes kept', '/a(.)b/', "'xa'nul'b'", '0', '[a'nul'b] ['nul']'
+call row 'branch reset', '/(?|(?<v>x)|(?<v>y))/', "'y'", '0', '[y] [y] V=[y]'
 
 /* PCREMatch sets exactly what PCREExec sets, then the texts. */
 call check 'compile D', PCRECompile('D', '/(?<y>\d+)-(\d+)(x)?/'), '0'
@@ -102,23 +101,21 @@ call check 't, empty matches: stem', a.0 '['a.1.0.0']', '1 []'
 call check 't, invalid stem name', PCREExecAll('A X', w, 'ab', , 't'), '100'
 exit done()
 
-match_row:
-  parse arg row_label, row_pattern, row_subject, row_names, row_texts
-  if \check(row_label 'compiles', PCRECompile('S', row_pattern), '0') then return
-  drop m.
-  if \check(row_label, PCREMatch('M', s, row_subject), '0') then return
-  call PCRENames 'ROW_N', s
-  row_groups = 0
-  do row_g = 0 while symbol('M.0.'row_g) == 'VAR'
-    row_groups = row_g
+texts_shown:
+  call PCRENames 'TS_N', s
+  ts_groups = 0
+  do ts_g = 0 while symbol(arg(1)'.0.'ts_g) == 'VAR'
+    ts_groups = ts_g
   end
-  row_got = ''
-  do row_g = 0 to row_groups
-    row_got = row_got '['m.0.row_g']'
+  ts_out = ''
+  do ts_g = 0 to ts_groups
+    ts_out = ts_out '['value(arg(1)'.0.'ts_g)']'
   end
-  do row_i = 1 to words(row_names)
-    row_name = translate(word(row_names, row_i))
-    row_got = row_got row_name'=['value('M.'row_name)']'
+  ts_seen = ''
+  do ts_i = 1 to ts_n.0
+    ts_name = translate(word(ts_n.ts_i, 2))
+    if wordpos(ts_name, ts_seen) > 0 then iterate
+    ts_seen = ts_seen ts_name
+    ts_out = ts_out ts_name'=['value(arg(1)'.'ts_name)']'
   end
-  call check row_label 'texts', strip(row_got), row_texts
-  return
+  return strip(ts_out)

@@ -3,19 +3,16 @@ call load_package
 latin1 = 'de_DE.ISO-8859-1'   /* made by the test setup; E4 is a letter there */
 umlaut = 'E4'x
 
-/* call text, expected result */
-r = 0
-r = r + 1; row.r = "PCREInit()"                    ; want.r = 'C'
-r = r + 1; row.r = "PCREInit('C')"                 ; want.r = 'C'
-r = r + 1; row.r = "PCREInit('c')"                 ; want.r = 'C'
-r = r + 1; row.r = "PCREInit(latin1)"              ; want.r = latin1
-r = r + 1; row.r = "PCREInit('no_SUCH.locale')"    ; want.r = 'C'
-r = r + 1; row.r = "PCREInit('C ')"                ; want.r = 'C'    /* not "C": refused, so C */
-r = r + 1; row.r = "PCREInit('C'||'00'x||'junk')"  ; want.r = 'C'    /* the name ends at its NUL */
-r = r + 1; row.r = "PCREInit(latin1, )"            ; want.r = latin1 /* trailing omitted: one argument */
-do i = 1 to r
-  call check row.i, harness_try(row.i), 'no error, value' want.i
-end
+/* label, arguments, expected result */
+call table 'PCREInit(@)'
+call row 'PCREInit()',                    , "",                     'C'
+call row "PCREInit('C')",                 , "'C'",                  'C'
+call row "PCREInit('c')",                 , "'c'",                  'C'
+call row 'PCREInit(latin1)',              , "latin1",               latin1
+call row "PCREInit('no_SUCH.locale')",    , "'no_SUCH.locale'",     'C'
+call row "PCREInit('C ')",                , "'C '",                 'C'    /* not "C": refused, so C */
+call row "PCREInit('C'||'00'x||'junk')",  , "'C'||'00'x||'junk'",   'C'    /* the name ends at its NUL */
+call row 'PCREInit(latin1, )',            , "latin1, ",             latin1 /* trailing omitted: one argument */
 
 /* refused counts: error 40 and nothing changes */
 call raises 'two arguments', "PCREInit('C', 'C')", 40
@@ -25,7 +22,7 @@ call raises 'inner omitted', "PCREInit(, 'C')", 40
 call value 'LANG', latin1, 'ENVIRONMENT'
 call check 'empty, LANG set', PCREInit(''), latin1
 /* Regina drops trailing omitted arguments: this is a call with none. */
-call check 'both omitted: no argument', harness_try("PCREInit(,)"), 'no error, value C'
+call check 'both omitted: no argument', outcome("PCREInit(,)"), 'C'
 call value 'LANG', '', 'ENVIRONMENT'
 call check 'empty, LANG empty: setlocale asks the environment', PCREInit(''), 'C'
 

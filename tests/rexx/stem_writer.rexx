@@ -5,7 +5,6 @@
  * crossed; each row also checks that nothing is set past the last
  * element.  Both backends give the same answers here. */
 call load_package
-lf = '0a'x
 
 /* Subjects: n units of a shape the patterns below match once each, with
  * separators that no pattern matches. */

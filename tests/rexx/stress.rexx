@@ -12,26 +12,28 @@ call random 0, 0, 20240517          /* fixes the sequence of every later random(
 ws = ' '||'090A0B0C0D'x             /* white space of the C library's strtol */
 hex = '0123456789ABCDEF'
 
-/* fn name, fewest and most arguments, kind of each argument, check (the
- * tails name, min, max, kinds and check are never variables).  The
- * kinds: N name, H handle, S subject, T start or limit, L exec letters,
- * P pattern argument, R replacement, I locale, X anything.  The check is
- * the routine that judges the value. */
+/* fn name, kind of each argument, check (the tails name, min, max, kinds
+ * and check are never variables).  The fewest and most arguments come from
+ * the package's own list (package/functions.def).  The kinds: N name,
+ * H handle, S subject, T start or limit, L exec letters, P pattern
+ * argument, R replacement, I locale, X anything.  The check is the routine
+ * that judges the value. */
+call package_functions
 fn.0 = 0
-call fn 'PCRELoad',       0, 0, '',        'ZERO'
-call fn 'PCREDrop',       0, 0, '',        'DROP'
-call fn 'PCREInit',       0, 1, 'I',       'INIT'
-call fn 'PCREVersion',    0, 0, '',        'SAME'
-call fn 'PCRERxVersion',  0, 0, '',        'SAME'
-call fn 'PCREAuthor',     0, 0, '',        'SAME'
-call fn 'PCREPortAuthor', 0, 0, '',        'SAME'
-call fn 'PCRECompile',    2, 2, 'NP',      'COMPILE'
-call fn 'PCREExec',       3, 5, 'NHSTL',   'MATCH'
-call fn 'PCREExecAll',    3, 6, 'NHSTLT',  'MATCH'
-call fn 'PCRESubst',      4, 8, 'NHSRTLTN', 'MATCH'
-call fn 'PCRESplit',      3, 6, 'NHSTLT',  'MATCH'
-call fn 'PCREQuote',      1, 1, 'X',       'QUOTE'
-call fn 'PCRENames',      2, 2, 'NH',      'NAMES'
+call fn 'PCRELoad',       '',        'ZERO'
+call fn 'PCREDrop',       '',        'DROP'
+call fn 'PCREInit',       'I',       'INIT'
+call fn 'PCREVersion',    '',        'SAME'
+call fn 'PCRERxVersion',  '',        'SAME'
+call fn 'PCREAuthor',     '',        'SAME'
+call fn 'PCREPortAuthor', '',        'SAME'
+call fn 'PCRECompile',    'NP',      'COMPILE'
+call fn 'PCREExec',       'NHSTL',   'MATCH'
+call fn 'PCREExecAll',    'NHSTLT',  'MATCH'
+call fn 'PCRESubst',      'NHSRTLTN', 'MATCH'
+call fn 'PCRESplit',      'NHSTLT',  'MATCH'
+call fn 'PCREQuote',      'X',       'QUOTE'
+call fn 'PCRENames',      'NH',      'NAMES'
 
 /* The matching functions: where each shared argument sits, the letters
  * besides A b e g, and every value beyond the refusals. */
@@ -78,7 +80,12 @@ call check_stem 'stem afterwards', 'M', '4 2 4 2 3'
 exit done()
 
 fn:
-  parse arg fn_name, fn_min, fn_max, fn_kinds, fn_check
+  parse arg fn_name, fn_kinds, fn_check
+  fn_min = ''; fn_max = ''
+  do fn_i = 1 to functions.0
+    if word(functions.fn_i, 1) == fn_name then parse var functions.fn_i . fn_min fn_max
+  end
+  if \check(fn_name 'in the package''s list', fn_min \== '', 1) then return
   fn.0 = fn.0 + 1
   n = fn.0
   fn.n.name = fn_name; fn.n.min = fn_min; fn.n.max = fn_max
