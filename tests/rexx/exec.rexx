@@ -5,55 +5,55 @@ call load_package
  * afterwards.  The call arguments are REXX text, so that omitted ones and
  * the argument count are exactly as written; S is the handle. */
 call table "PCREExec('M', s, @)", 'drop m.', "stem_shown('M')"
-call row 'overview',          '/(a+)b/i', "'xaab'",            '0',  '4 2 5 2 4'
-call row 'start 3',           '/(a+)b/i', "'xaab', 3",         '0',  '4 3 5 3 4'
-call row 'start 1 = none',    '/(a+)b/i', "'xaab', 1",         '0',  '4 2 5 2 4'
-call row 'start +3',          '/(a+)b/i', "'xaab', '+3'",      '0',  '4 3 5 3 4'
-call row 'start 003',         '/(a+)b/i', "'xaab', '003'",     '0',  '4 3 5 3 4'
-call row 'start blanks 3',    '/(a+)b/i', "'xaab', '   3'",   '0',  '4 3 5 3 4'
-call row 'start tab 3',       '/(a+)b/i', "'xaab', '09'x'3'", '0',  '4 3 5 3 4'
-call row 'start 0',           '/a/', "'a', 0",                 '6',  'UNSET'
-call row 'start -2',          '/a/', "'a', -2",                '6',  'UNSET'
-call row 'start empty',       '/a/', "'a', ''",                '6',  'UNSET'
-call row 'start blank',       '/a/', "'a', ' '",               '6',  'UNSET'
-call row 'start 2.0',         '/a/', "'a', '2.0'",             '6',  'UNSET'
-call row 'start 2x',          '/a/', "'a', '2x'",              '6',  'UNSET'
-call row 'start 2 blank',     '/a/', "'a', '2 '",              '6',  'UNSET'
-call row 'start sign only',   '/a/', "'a', '+'",               '6',  'UNSET'
-call row 'start 0x10',        '/a/', "'a', '0x10'",            '6',  'UNSET'  /* base 10 only */
-call row 'start huge',        '/a/', "'a', 99999999999999999999", '-1', 'UNSET' /* 2147483647 */
-call row 'start past end+1',  '/$/', "'abc', 5",               '-1', 'UNSET'
-call row 'start at end+1',    '/$/', "'abc', 4",               '0',  '2 4 4'
-call row 'no cut at start',   '/^b/', "'ab', 2",               '-1', 'UNSET'
-call row 'lookbehind sees',   '/(?<=a)b/', "'ab', 2",          '0',  '2 2 3'
-call row 'A at 1',            '/b/', "'ab', 1, 'A'",           '-1', 'UNSET'
-call row 'A at 2',            '/b/', "'ab', 2, 'A'",           '0',  '2 2 3'
-call row 'empty match',       '/a*/', "'bbb'",                 '0',  '2 1 1'
-call row 'g refuses empty',   '/a*/', "'bbb', 1, 'g'",         '-1', 'UNSET'
-call row 'g finds longer',    '/a*/', "'baa', 1, 'g'",         '0',  '2 2 4'
-call row 'b: not BOL',        '/^a/', "'abc', 1, 'b'",         '-1', 'UNSET'
-call row 'e: not EOL',        '/c$/', "'abc', 1, 'e'",         '-1', 'UNSET'
-call row 'gA',                '/a*/', "'ba', 1, 'gA'",         '-1', 'UNSET'
-call row 'Ag',                '/a*/', "'ba', 2, 'Ag'",         '0',  '2 2 3'
-call row 'gAg',               '/a*/', "'ba', 2, 'gAg'",        '0',  '2 2 3'
-call row 'letter G',          '/a/', "'a', 1, 'G'",            '1',  'UNSET'
-call row 'letter a',          '/a/', "'a', 1, 'a'",            '1',  'UNSET'
-call row 'letter x',          '/a/', "'a', 1, 'x'",            '1',  'UNSET'
-call row 'letter blank',      '/a/', "'a', 1, ' '",            '1',  'UNSET'
-call row 'letter after good', '/a/', "'a', 1, 'gB'",           '1',  'UNSET'
-call row 'empty letters',     '/^a/', "'abc', 1, ''",          '0',  '2 1 2'
-call row 'start and letters omitted', '/a*/', "'bbb', , ",     '0',  '2 1 1'
-call row 'inner start omitted', '/a*/', "'bbb', , 'g'",        '-1', 'UNSET'  /* start 1 */
-call row 'bad start before bad letters', '/a/', "'a', 0, 'z'", '6',  'UNSET'
-call row 'alternation groups', '/(a)|(b)/', "'b'",             '0',  '6 1 2 0 0 1 2'
-call row 'trailing unset group', '/(a)(x)?/', "'a'",           '0',  '4 1 2 1 2'
-call row 'no groups',         '/a/', "'ba'",                   '0',  '2 2 3'
-call row 'NUL bytes count',   '/b/', "'a'nul'b'",              '0',  '2 3 4'
-call row 'NUL matched',       '/\x00/', "'a'nul'b'",           '0',  '2 2 3'
-call row 'empty subject',     '/^$/', "''",                    '0',  '2 1 1'
-call row 'omitted subject',   '/^$/', ", 1",                   '-1', 'UNSET'
-call row 'UTF-8 bytes',       '/(.)b/8', "'C3A4'x'b'",         '0',  '4 1 4 1 3'
-call row 'bad UTF-8 is -1',   '/./8', "'FF'x",                 '-1', 'UNSET'
+call row 'overview',                     '/(a+)b/i',  "'xaab'",                    '0',  '4 2 5 2 4'
+call row 'start 3',                      '/(a+)b/i',  "'xaab', 3",                 '0',  '4 3 5 3 4'
+call row 'start 1 = none',               '/(a+)b/i',  "'xaab', 1",                 '0',  '4 2 5 2 4'
+call row 'start +3',                     '/(a+)b/i',  "'xaab', '+3'",              '0',  '4 3 5 3 4'
+call row 'start 003',                    '/(a+)b/i',  "'xaab', '003'",             '0',  '4 3 5 3 4'
+call row 'start blanks 3',               '/(a+)b/i',  "'xaab', '   3'",            '0',  '4 3 5 3 4'
+call row 'start tab 3',                  '/(a+)b/i',  "'xaab', '09'x'3'",          '0',  '4 3 5 3 4'
+call row 'start 0',                      '/a/',       "'a', 0",                    '6',  'UNSET'
+call row 'start -2',                     '/a/',       "'a', -2",                   '6',  'UNSET'
+call row 'start empty',                  '/a/',       "'a', ''",                   '6',  'UNSET'
+call row 'start blank',                  '/a/',       "'a', ' '",                  '6',  'UNSET'
+call row 'start 2.0',                    '/a/',       "'a', '2.0'",                '6',  'UNSET'
+call row 'start 2x',                     '/a/',       "'a', '2x'",                 '6',  'UNSET'
+call row 'start 2 blank',                '/a/',       "'a', '2 '",                 '6',  'UNSET'
+call row 'start sign only',              '/a/',       "'a', '+'",                  '6',  'UNSET'
+call row 'start 0x10',                   '/a/',       "'a', '0x10'",               '6',  'UNSET'  /* base 10 only */
+call row 'start huge',                   '/a/',       "'a', 99999999999999999999", '-1', 'UNSET'  /* 2147483647 */
+call row 'start past end+1',             '/$/',       "'abc', 5",                  '-1', 'UNSET'
+call row 'start at end+1',               '/$/',       "'abc', 4",                  '0',  '2 4 4'
+call row 'no cut at start',              '/^b/',      "'ab', 2",                   '-1', 'UNSET'
+call row 'lookbehind sees',              '/(?<=a)b/', "'ab', 2",                   '0',  '2 2 3'
+call row 'A at 1',                       '/b/',       "'ab', 1, 'A'",              '-1', 'UNSET'
+call row 'A at 2',                       '/b/',       "'ab', 2, 'A'",              '0',  '2 2 3'
+call row 'empty match',                  '/a*/',      "'bbb'",                     '0',  '2 1 1'
+call row 'g refuses empty',              '/a*/',      "'bbb', 1, 'g'",             '-1', 'UNSET'
+call row 'g finds longer',               '/a*/',      "'baa', 1, 'g'",             '0',  '2 2 4'
+call row 'b: not BOL',                   '/^a/',      "'abc', 1, 'b'",             '-1', 'UNSET'
+call row 'e: not EOL',                   '/c$/',      "'abc', 1, 'e'",             '-1', 'UNSET'
+call row 'gA',                           '/a*/',      "'ba', 1, 'gA'",             '-1', 'UNSET'
+call row 'Ag',                           '/a*/',      "'ba', 2, 'Ag'",             '0',  '2 2 3'
+call row 'gAg',                          '/a*/',      "'ba', 2, 'gAg'",            '0',  '2 2 3'
+call row 'letter G',                     '/a/',       "'a', 1, 'G'",               '1',  'UNSET'
+call row 'letter a',                     '/a/',       "'a', 1, 'a'",               '1',  'UNSET'
+call row 'letter x',                     '/a/',       "'a', 1, 'x'",               '1',  'UNSET'
+call row 'letter blank',                 '/a/',       "'a', 1, ' '",               '1',  'UNSET'
+call row 'letter after good',            '/a/',       "'a', 1, 'gB'",              '1',  'UNSET'
+call row 'empty letters',                '/^a/',      "'abc', 1, ''",              '0',  '2 1 2'
+call row 'start and letters omitted',    '/a*/',      "'bbb', , ",                 '0',  '2 1 1'
+call row 'inner start omitted',          '/a*/',      "'bbb', , 'g'",              '-1', 'UNSET'  /* start 1 */
+call row 'bad start before bad letters', '/a/',       "'a', 0, 'z'",               '6',  'UNSET'
+call row 'alternation groups',           '/(a)|(b)/', "'b'",                       '0',  '6 1 2 0 0 1 2'
+call row 'trailing unset group',         '/(a)(x)?/', "'a'",                       '0',  '4 1 2 1 2'
+call row 'no groups',                    '/a/',       "'ba'",                      '0',  '2 2 3'
+call row 'NUL bytes count',              '/b/',       "'a'nul'b'",                 '0',  '2 3 4'
+call row 'NUL matched',                  '/\x00/',    "'a'nul'b'",                 '0',  '2 2 3'
+call row 'empty subject',                '/^$/',      "''",                        '0',  '2 1 1'
+call row 'omitted subject',              '/^$/',      ", 1",                       '-1', 'UNSET'
+call row 'UTF-8 bytes',                  '/(.)b/8',   "'C3A4'x'b'",                '0',  '4 1 4 1 3'
+call row 'bad UTF-8 is -1',              '/./8',      "'FF'x",                     '-1', 'UNSET'
 
 /* No match leaves every element as it was; a shorter match leaves the
  * higher elements of an earlier one in place. */
@@ -160,30 +160,30 @@ end
 /* Former bugs, in the columns of the first table.  PCRE's JIT set group 1
  * (1..2) under a possessive repeat; Perl leaves it unset. */
 call table "PCREExec('M', s, @)", 'drop m.', "stem_shown('M')"
-call row 'former: (a)*+$',           '/(a)*+$/',      "'ab'",  '0', '2 3 3'
-call row 'former: (?:x(a))*+$',      '/(?:x(a))*+$/', "'xab'", '0', '2 4 4'
-call row 'former: (a){1,3}+b',       '/(a){1,3}+b/',  "'aab'", '0', '4 1 4 2 3'
+call row 'former: (a)*+$',      '/(a)*+$/',      "'ab'",  '0', '2 3 3'
+call row 'former: (?:x(a))*+$', '/(?:x(a))*+$/', "'xab'", '0', '2 4 4'
+call row 'former: (a){1,3}+b',  '/(a){1,3}+b/',  "'aab'", '0', '4 1 4 2 3'
 
 /* Former bugs of the JIT and the study data, found by the differential
  * fuzz target (fuzz/differential.cpp); each answer is the interpreter's
  * without study data, and Perl's but where the README lists a library fault. */
 /* The possessive repeat of a group, as the library reads it: white space
  * and comments under x, \E and \Q\E between the group and its quantifier. */
-call row 'former: \E before *+',       '/(a)\E*+$/',   "'ab'", '0', '2 3 3'
-call row 'former: \Q\E before *+',    '/(a)\Q\E*+$/', "'ab'", '0', '2 3 3'
-call row 'former: blank before *+, x', '/(a) *+$/x',   "'ab'", '0', '2 3 3'
+call row 'former: \E before *+',         '/(a)\E*+$/',       "'ab'", '0', '2 3 3'
+call row 'former: \Q\E before *+',       '/(a)\Q\E*+$/',     "'ab'", '0', '2 3 3'
+call row 'former: blank before *+, x',   '/(a) *+$/x',       "'ab'", '0', '2 3 3'
 call row 'former: comment before *+, x', '/(a)# c'lf'*+$/x', "'ab'", '0', '2 3 3'
-call row 'former: (?x) inside',        '/(?x)(a) *+$/', "'ab'", '0', '2 3 3'
-call row 'former: )*+ inside a class', '/[)*+](a)/',   "'+a'", '0', '4 1 3 2 3'  /* no group repeated: the JIT may take it */
+call row 'former: (?x) inside',          '/(?x)(a) *+$/',    "'ab'", '0', '2 3 3'
+call row 'former: )*+ inside a class',   '/[)*+](a)/',       "'+a'", '0', '4 1 3 2 3'  /* no group repeated: the JIT may take it */
 /* The JIT ignored g for a pattern that refers back to its own group, and
  * the study data gave the wrong minimum length for it. */
-call row 'former: g, back reference into its group', '/(a|\1?)/', "'b', , 'g'", '-1', 'UNSET'
-call row 'former: g, match further on', '/(a|\1?)/', "'ba', , 'g'", '0', '4 2 3 2 3'
-call row 'former: empty at the end',   '/(a|\1?)/',   "'ba', 3", '0', '4 3 3 3 3'
+call row 'former: g, back reference into its group', '/(a|\1?)/', "'b', , 'g'",  '-1', 'UNSET'
+call row 'former: g, match further on',              '/(a|\1?)/', "'ba', , 'g'", '0',  '4 2 3 2 3'
+call row 'former: empty at the end',                 '/(a|\1?)/', "'ba', 3",     '0',  '4 3 3 3 3'
 /* The study data's minimum length: a back reference into a branch-reset
  * group, and (*ACCEPT) in an optional group. */
-call row 'former: branch reset, back reference', '/(?|(abc)|(d))\1/', "'dd'", '0', '4 1 3 1 2'
-call row 'former: (*ACCEPT) in an optional group', '/((*ACCEPT)a)?b/', "''", '0', '4 1 1 1 1'
+call row 'former: branch reset, back reference',   '/(?|(abc)|(d))\1/', "'dd'", '0', '4 1 3 1 2'
+call row 'former: (*ACCEPT) in an optional group', '/((*ACCEPT)a)?b/',  "''",   '0', '4 1 1 1 1'
 /* Captures inside a lookaround in a repeated group: PCRE's interpreter (and
  * Perl) keep group 2; PCRE2 drops the captures of a negative assertion. */
 call row 'former: captures in a lookaround', '/((?!(.|$$))\b|(a|(?<=a)))*/E', "'aa'", '0',,
@@ -197,19 +197,19 @@ call row 'backends: possessive group, failed repetition', '/(()++.)++/', "'ab'",
  * starts only after the first attempt.  Under s it also takes such a
  * pattern as anchored, which no option undoes (README, library faults);
  * PCRE2 and Perl match at 2. */
-call row 'former: lookahead, required character', '/(?=.*b)b/', "'ab'", '0', '2 2 3'
-call row 'former: lookahead, first attempt fails', '/(?=.*)\b/', "']ANa+a'", '0', '2 2 2'
-call row 'former: lookahead, later start', '/(?=.*)\b/', "']ANa+a', 3", '0', '2 5 5'
+call row 'former: lookahead, required character',  '/(?=.*b)b/', "'ab'",        '0', '2 2 3'
+call row 'former: lookahead, first attempt fails', '/(?=.*)\b/', "']ANa+a'",    '0', '2 2 2'
+call row 'former: lookahead, later start',         '/(?=.*)\b/', "']ANa+a', 3", '0', '2 5 5'
 call row 'library fault: lookahead under s, anchored', '/(?=.*b)b/s', "'ab'",,
   by_backend('pcre1', '-1', 'pcre2', '0'), by_backend('pcre1', 'UNSET', 'pcre2', '2 2 3')
 /* PCRE2 10.42 took wrong start-up facts from a lookahead followed by an
  * optional item, and counted an optional back reference inside its own
  * group in the minimum length; both backends now match as Perl does. */
-call row 'former: lookahead, optional digit', '/(?=a)\d?a/', "'a'", '0', '2 1 2'
-call row 'former: lookahead, optional letter', '/(?=a)a?a/', "'a'", '0', '2 1 2'
-call row 'former: lookahead, empty branch', '/(?=a)(?:b|)a/', "'xa'", '0', '2 2 3'
-call row 'former: optional reference into its group', '/(b|\1?)a/', "'xa'", '0', '4 2 3 2 2'
-call row 'former: the same after a literal', '/x(b|\1?)a/', "'xa'", '0', '4 1 3 2 2'
+call row 'former: lookahead, optional digit',         '/(?=a)\d?a/',    "'a'",  '0', '2 1 2'
+call row 'former: lookahead, optional letter',        '/(?=a)a?a/',     "'a'",  '0', '2 1 2'
+call row 'former: lookahead, empty branch',           '/(?=a)(?:b|)a/', "'xa'", '0', '2 2 3'
+call row 'former: optional reference into its group', '/(b|\1?)a/',     "'xa'", '0', '4 2 3 2 2'
+call row 'former: the same after a literal',          '/x(b|\1?)a/',    "'xa'", '0', '4 1 3 2 2'
 /* PCRE 8.39 makes a group holding a back reference to itself atomic, which
  * no option undoes (README, library faults); PCRE2 and Perl backtrack
  * into it. */

@@ -4,12 +4,12 @@ call load_package
 /* label, handle text, result: PCREFree's answer for handles that name
  * nothing. */
 call table 'PCREFree(@)'
-call row 'never issued', , "'PCRE[7FFFFFF0:00000000]'", '5'
-call row 'key 0', , "'PCRE[00000000:00000000]'", '5'
-call row 'malformed', , "'PCRE[zz]'", '5'
-call row 'lower-case prefix', , "'pcre[00000001:00000000]'", '5'
-call row 'empty', , "''", '5'
-call row 'blank behind', , "'PCRE[00000001:00000000] '", '5'
+call row 'never issued',      , "'PCRE[7FFFFFF0:00000000]'",  '5'
+call row 'key 0',             , "'PCRE[00000000:00000000]'",  '5'
+call row 'malformed',         , "'PCRE[zz]'",                 '5'
+call row 'lower-case prefix', , "'pcre[00000001:00000000]'",  '5'
+call row 'empty',             , "''",                         '5'
+call row 'blank behind',      , "'PCRE[00000001:00000000] '", '5'
 
 /* After the release the handle and every copy of it give "5" everywhere,
  * the forms without study number among them. */

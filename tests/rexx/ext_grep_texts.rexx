@@ -8,11 +8,11 @@ in.0 = 4; in.1 = 'a=1 b=2'; in.2 = 'nothing'; in.3 = 'xy= z'; in.4 = ae'=7'
 /* label, call, result, what texts_shown gives: for each selected record,
  * its number, the texts of groups 0 to 2 and KEY and VALUE in brackets. */
 call table '@', 'drop o.', "texts_shown('O')"
-call row 'stem, t', , "PCREGrep('O', kv, 'IN', , 't')", '0', '1 [a=1] [a] [1] [a] [1] | 3 [xy=] [xy] [] [xy] []'
-call row 'stem, t and start', , "PCREGrep('O', kv, 'IN', 3, 't')", '0', '3 [xy=] [xy] [] [xy] []'
-call row 'stem, t and limit', , "PCREGrep('O', kv, 'IN', , 't', 1)", '0', '1 [a=1] [a] [1] [a] [1]'
+call row 'stem, t',                         , "PCREGrep('O', kv, 'IN', , 't')",     '0', '1 [a=1] [a] [1] [a] [1] | 3 [xy=] [xy] [] [xy] []'
+call row 'stem, t and start',               , "PCREGrep('O', kv, 'IN', 3, 't')",    '0', '3 [xy=] [xy] [] [xy] []'
+call row 'stem, t and limit',               , "PCREGrep('O', kv, 'IN', , 't', 1)",  '0', '1 [a=1] [a] [1] [a] [1]'
 call row 'stem, o and t: first match only', , "PCREGrep('O', kv, 'IN', , 'ot', 1)", '0', '1 [a=1] [a] [1] [a] [1]'
-call row 'block, t', , "PCREGrepBlock('O', kv, 'k=5'lf'no'lf'j=6', , 't')", '0', '1 [k=5] [k] [5] [k] [5] | 3 [j=6] [j] [6] [j] [6]'
+call row 'block, t',                        , "PCREGrepBlock('O', kv, 'k=5'lf'no'lf'j=6', , 't')", '0', '1 [k=5] [k] [5] [k] [5] | 3 [j=6] [j] [6] [j] [6]'
 call check 'compile U', PCRECompile('U', '/(?<key>.)=(?<value>\d)/8'), '0'
 call row 'UTF-8 record', , "PCREGrep('O', u, 'IN', , 't')", '0', '1 [a=1] [a] [1] [a] [1] | 4 ['ae'=7] ['ae'] [7] ['ae'] [7]'
 

@@ -4,20 +4,20 @@ call load_package
 /* label, pattern argument, (no arguments), result, stem afterwards:
  * stem.0, then each element in brackets. */
 call table "PCRENames('M', s)", 'drop m.', "names_shown('M')"
-call row 'no groups', '/abc/', , '0', '0'
-call row 'unnamed groups only', '/(a)(b)/', , '0', '0'
-call row 'one name', '/(?<year>\d+)/', , '0', '1 [1 year]'
-call row 'by number, not name', '/(?<b>x)(?<a>y)/', , '0', '2 [1 b] [2 a]'  /* the library keeps them by name */
-call row 'unnamed between', '/(a)(?<x>b)(c)(?<w>d)/', , '0', '2 [2 x] [4 w]'
-call row 'three syntaxes', "/(?P<p>a)(?'q'b)(?<r>c)/", , '0', '3 [1 p] [2 q] [3 r]'
-call row 'shared name (?J)', '/(?J)(?<n>a)|(?<n>b)/', , '0', '2 [1 n] [2 n]'
-call row 'branch reset', '/(?|(?<a>x)|(?<a>y))(?<z>q)/', , '0', '2 [1 a] [2 z]'
-call row 'nested', '/(?<outer>a(?<inner>b))/', , '0', '2 [1 outer] [2 inner]'
-call row 'case kept', '/(?<Zed>a)(?<zed>b)/', , '0', '2 [1 Zed] [2 zed]'
-call row 'digits and _', '/(?<_a1>a)(?<b_2>b)/', , '0', '2 [1 _a1] [2 b_2]'
-call row 'name of 32', '/(?<'copies('n', 32)'>a)/', , '0', '1 [1 'copies('n', 32)']'
-call row 'group 10 after 1', '/(?<one>.)'copies('(.)', 8)'(?<ten>.)/', , '0', '2 [1 one] [10 ten]'
-call row 'UTF-8 pattern', '/(?<x>.)/8', , '0', '1 [1 x]'
+call row 'no groups',           '/abc/',                                  , '0', '0'
+call row 'unnamed groups only', '/(a)(b)/',                               , '0', '0'
+call row 'one name',            '/(?<year>\d+)/',                         , '0', '1 [1 year]'
+call row 'by number, not name', '/(?<b>x)(?<a>y)/',                       , '0', '2 [1 b] [2 a]'  /* the library keeps them by name */
+call row 'unnamed between',     '/(a)(?<x>b)(c)(?<w>d)/',                 , '0', '2 [2 x] [4 w]'
+call row 'three syntaxes',      "/(?P<p>a)(?'q'b)(?<r>c)/",               , '0', '3 [1 p] [2 q] [3 r]'
+call row 'shared name (?J)',    '/(?J)(?<n>a)|(?<n>b)/',                  , '0', '2 [1 n] [2 n]'
+call row 'branch reset',        '/(?|(?<a>x)|(?<a>y))(?<z>q)/',           , '0', '2 [1 a] [2 z]'
+call row 'nested',              '/(?<outer>a(?<inner>b))/',               , '0', '2 [1 outer] [2 inner]'
+call row 'case kept',           '/(?<Zed>a)(?<zed>b)/',                   , '0', '2 [1 Zed] [2 zed]'
+call row 'digits and _',        '/(?<_a1>a)(?<b_2>b)/',                   , '0', '2 [1 _a1] [2 b_2]'
+call row 'name of 32',          '/(?<'copies('n', 32)'>a)/',              , '0', '1 [1 'copies('n', 32)']'
+call row 'group 10 after 1',    '/(?<one>.)'copies('(.)', 8)'(?<ten>.)/', , '0', '2 [1 one] [10 ten]'
+call row 'UTF-8 pattern',       '/(?<x>.)/8',                             , '0', '1 [1 x]'
 
 /* Handle first, then the stem name; the stem is replaced, so nothing of
  * earlier values stays, a default value included. */

@@ -5,76 +5,76 @@ call load_package
  * of OUT afterwards.  S is the handle; OUT holds "untouched" before each
  * call. */
 call table "PCRESubst('OUT', s, @)", "out = 'untouched'", 'out'
-call row 'empty matches /a*/',   '/a*/', "'baaac', '-'",        '0', '-b--c-'
-call row 'empty pattern',        '//',   "'abc', '-'",          '0', '-a-b-c-'
-call row 'empty pattern, UTF-8', '//8',  "'a'ae'b', '-'",       '0', '-a-'ae'-b-'
-call row 'empty pattern, bytes', '//',   "'a'ae'b', '-'",       '0', '-a-' || 'C3'x || '-' || 'A4'x || '-b-'
-call row 'non-empty at an empty one', '/a|/', "'ab', '-'",      '0', '--b-'
-call row 'plain',                '/b+/', "'abbcb', 'X'",        '0', 'aXcX'
-call row 'replacement empty',    '/b/',  "'abcb', ''",          '0', 'ac'
-call row 'replacement omitted',  '/b/',  "'abcb', , 1",          '0', 'ac'
-call row 'no match',             '/z/',  "'abc', 'X'",          '-1', 'abc'
-call row 'empty subject',        '/^/',  "'', 'X'",             '0', 'X'
-call row 'empty subject, no match', '/a/', "'', 'X'",           '-1', ''
-call row 'omitted subject is empty', '/^/', ", 'X'",            '0', 'X'
-call row 'NUL bytes kept',       '/b/',  "'a'nul'b'nul, 'x'nul'y'", '0', 'a'nul'x'nul'y'nul
-call row 'reference after NUL',  '/(b)/', "'ab', nul'$1'",      '0', 'a'nul'b'
-call row 'whole match $0',       '/b/',  "'abc', '[$0]'",       '0', 'a[b]c'
-call row 'groups $1 $2',         '/(\w)(\w)/', "'ab cd', '$2$1'", '0', 'ba dc'
-call row 'braces ${1}0',         '/(a)/', "'a', '${1}0'",       '0', 'a0'
-call row 'longest digits $10',   '/'copies('(.)', 10)'/', "'abcdefghij', '$10$1'", '0', 'ja'
-call row 'leading zeros $01',    '/(a)/', "'a', '$01${001}'",   '0', 'aa'
-call row 'unset group empty',    '/(a)|(b)/', "'ab', '[$1$2]'", '0', '[a][b]'
-call row 'named',                '/(?<y>\d+)-(?<m>\d+)/', "'on 2024-05', '${m}/${y}'", '0', 'on 05/2024'
-call row 'named and numbered alike', '/(?<w>\w)/', "'ab', '${w}$1'", '0', 'aabb'
-call row 'shared name: first set', '/(?J)(?<n>a)|(?<n>b)/', "'ab', '<${n}>'", '0', '<a><b>'
-call row 'shared name, both set', '/(?J)(?<n>a)(?<n>b)/', "'ab', '<${n}>'", '0', '<a>'
-call row 'dollars $$',           '/b/',  "'abc', '$$'",         '0', 'a$c'
-call row '$$1 is $ and 1',       '/(b)/', "'abc', '$$1'",       '0', 'a$1c'
-call row '$$$1',                 '/(b)/', "'abc', '$$$1'",      '0', 'a$bc'
-call row '$ at the end',         '/b/',  "'abc', 'x$'",         '0', 'ax$c'
-call row '$ before a letter',    '/b/',  "'abc', '$x'",         '0', 'a$xc'
-call row '${ not closed',        '/b/',  "'abc', '${1'",        '0', 'a${1c'
-call row '${}',                  '/b/',  "'abc', '${}'",        '0', 'a${}c'
-call row '${a-b}: no name',      '/b/',  "'abc', '${a-b}'",     '0', 'a${a-b}c'
-call row '${1a}: neither',       '/(b)/', "'abc', '${1a}'",     '0', 'a${1a}c'
-call row 'backslash is plain',   '/b/',  "'abc', '\1\n'",       '0', 'a\1\nc'
-call row 'start 3',              '/a/',  "'aaaa', 'b', 3",      '0', 'aabb'
-call row 'lookbehind before start', '/(?<=a)b/', "'abab', 'X', 2", '0', 'aXaX'
-call row 'start past end + 1',   '/a*/', "'aa', 'X', 4",        '-1', 'aa'
-call row 'limit 2',              '/a/',  "'aaaa', 'b', , , 2",  '0', 'bbaa'
-call row 'limit empty: all',     '/a/',  "'aaaa', 'b', , , ''", '0', 'bbbb'
-call row 'limit counts empty ones', '/a*/', "'baaac', '-', , , 2", '0', '-b-c'
-call row 'start and limit',      '/a/',  "'aaaa', 'b', 2, , 2", '0', 'abba'
-call row 'A',                    '/a/',  "'aaba', 'x', , 'A'",  '0', 'xxba'
-call row 'g',                    '/a*/', "'baaac', '-', , 'g'", '0', 'b-c'
-call row 'b',                    '/^a/m', "'ab'lf'ab', 'x', , 'b'", '0', 'ab'lf'xb'
-call row 'e',                    '/b$/m', "'ab'lf'ab', 'x', , 'e'", '0', 'ax'lf'ab'
-call row '\K in a lookbehind',   '/(?<=\Ka)b/', "'abab', 'X'", '0', 'XX'
-call row '\K overlapping',       '/(?<=\Ka)/', "'aa', '-'",    '0', '--'  /* each a once */
-call row '\K: a match inside the last', '/(?<=\K.)./', "'abc', 'X'", '0', 'XX'  /* ab, then bc */
-call row 'bad UTF-8',            '/./8', "'FF'x, 'X'",         '-2', 'untouched'
-call row '\K in a lookahead',    '/a(?=b\K)/', "'ab', 'X'",    '-2', 'untouched'
+call row 'empty matches /a*/',          '/a*/',                  "'baaac', '-'",              '0',  '-b--c-'
+call row 'empty pattern',               '//',                    "'abc', '-'",                '0',  '-a-b-c-'
+call row 'empty pattern, UTF-8',        '//8',                   "'a'ae'b', '-'",             '0',  '-a-'ae'-b-'
+call row 'empty pattern, bytes',        '//',                    "'a'ae'b', '-'",             '0',  '-a-' || 'C3'x || '-' || 'A4'x || '-b-'
+call row 'non-empty at an empty one',   '/a|/',                  "'ab', '-'",                 '0',  '--b-'
+call row 'plain',                       '/b+/',                  "'abbcb', 'X'",              '0',  'aXcX'
+call row 'replacement empty',           '/b/',                   "'abcb', ''",                '0',  'ac'
+call row 'replacement omitted',         '/b/',                   "'abcb', , 1",               '0',  'ac'
+call row 'no match',                    '/z/',                   "'abc', 'X'",                '-1', 'abc'
+call row 'empty subject',               '/^/',                   "'', 'X'",                   '0',  'X'
+call row 'empty subject, no match',     '/a/',                   "'', 'X'",                   '-1', ''
+call row 'omitted subject is empty',    '/^/',                   ", 'X'",                     '0',  'X'
+call row 'NUL bytes kept',              '/b/',                   "'a'nul'b'nul, 'x'nul'y'",   '0',  'a'nul'x'nul'y'nul
+call row 'reference after NUL',         '/(b)/',                 "'ab', nul'$1'",             '0',  'a'nul'b'
+call row 'whole match $0',              '/b/',                   "'abc', '[$0]'",             '0',  'a[b]c'
+call row 'groups $1 $2',                '/(\w)(\w)/',            "'ab cd', '$2$1'",           '0',  'ba dc'
+call row 'braces ${1}0',                '/(a)/',                 "'a', '${1}0'",              '0',  'a0'
+call row 'longest digits $10',          '/'copies('(.)', 10)'/', "'abcdefghij', '$10$1'",     '0',  'ja'
+call row 'leading zeros $01',           '/(a)/',                 "'a', '$01${001}'",          '0',  'aa'
+call row 'unset group empty',           '/(a)|(b)/',             "'ab', '[$1$2]'",            '0',  '[a][b]'
+call row 'named',                       '/(?<y>\d+)-(?<m>\d+)/', "'on 2024-05', '${m}/${y}'", '0',  'on 05/2024'
+call row 'named and numbered alike',    '/(?<w>\w)/',            "'ab', '${w}$1'",            '0',  'aabb'
+call row 'shared name: first set',      '/(?J)(?<n>a)|(?<n>b)/', "'ab', '<${n}>'",            '0',  '<a><b>'
+call row 'shared name, both set',       '/(?J)(?<n>a)(?<n>b)/',  "'ab', '<${n}>'",            '0',  '<a>'
+call row 'dollars $$',                  '/b/',                   "'abc', '$$'",               '0',  'a$c'
+call row '$$1 is $ and 1',              '/(b)/',                 "'abc', '$$1'",              '0',  'a$1c'
+call row '$$$1',                        '/(b)/',                 "'abc', '$$$1'",             '0',  'a$bc'
+call row '$ at the end',                '/b/',                   "'abc', 'x$'",               '0',  'ax$c'
+call row '$ before a letter',           '/b/',                   "'abc', '$x'",               '0',  'a$xc'
+call row '${ not closed',               '/b/',                   "'abc', '${1'",              '0',  'a${1c'
+call row '${}',                         '/b/',                   "'abc', '${}'",              '0',  'a${}c'
+call row '${a-b}: no name',             '/b/',                   "'abc', '${a-b}'",           '0',  'a${a-b}c'
+call row '${1a}: neither',              '/(b)/',                 "'abc', '${1a}'",            '0',  'a${1a}c'
+call row 'backslash is plain',          '/b/',                   "'abc', '\1\n'",             '0',  'a\1\nc'
+call row 'start 3',                     '/a/',                   "'aaaa', 'b', 3",            '0',  'aabb'
+call row 'lookbehind before start',     '/(?<=a)b/',             "'abab', 'X', 2",            '0',  'aXaX'
+call row 'start past end + 1',          '/a*/',                  "'aa', 'X', 4",              '-1', 'aa'
+call row 'limit 2',                     '/a/',                   "'aaaa', 'b', , , 2",        '0',  'bbaa'
+call row 'limit empty: all',            '/a/',                   "'aaaa', 'b', , , ''",       '0',  'bbbb'
+call row 'limit counts empty ones',     '/a*/',                  "'baaac', '-', , , 2",       '0',  '-b-c'
+call row 'start and limit',             '/a/',                   "'aaaa', 'b', 2, , 2",       '0',  'abba'
+call row 'A',                           '/a/',                   "'aaba', 'x', , 'A'",        '0',  'xxba'
+call row 'g',                           '/a*/',                  "'baaac', '-', , 'g'",       '0',  'b-c'
+call row 'b',                           '/^a/m',                 "'ab'lf'ab', 'x', , 'b'",    '0',  'ab'lf'xb'
+call row 'e',                           '/b$/m',                 "'ab'lf'ab', 'x', , 'e'",    '0',  'ax'lf'ab'
+call row '\K in a lookbehind',          '/(?<=\Ka)b/',           "'abab', 'X'",               '0',  'XX'
+call row '\K overlapping',              '/(?<=\Ka)/',            "'aa', '-'",                 '0',  '--'  /* each a once */
+call row '\K: a match inside the last', '/(?<=\K.)./',           "'abc', 'X'",                '0',  'XX'  /* ab, then bc */
+call row 'bad UTF-8',                   '/./8',                  "'FF'x, 'X'",                '-2', 'untouched'
+call row '\K in a lookahead',           '/a(?=b\K)/',            "'ab', 'X'",                 '-2', 'untouched'
 
 /* Refusals and their order: start, letters, handle, name, limit, then the
  * references, before anything is matched. */
-call row 'start 0',              '/a/',  "'a', 'b', 0",         '6', 'untouched'
-call row 'letter c',             '/a/',  "'a', 'b', , 'c'",     '1', 'untouched'  /* PCREExecAll only */
-call row 'limit 0',              '/a/',  "'a', 'b', , , 0",     '7', 'untouched'
-call row 'limit x',              '/a/',  "'a', 'b', , , 'x'",   '7', 'untouched'
-call row 'group 2 of 1',         '/(a)/', "'a', '$2'",          '8', 'untouched'
-call row 'group 1 of none',      '/a/',  "'a', '${1}'",         '8', 'untouched'
-call row 'name missing',         '/(?<x>a)/', "'a', '${y}'",    '8', 'untouched'
-call row 'name of a group, unnamed', '/(a)/', "'a', '${a}'",    '8', 'untouched'
-call row 'huge group number',    '/(a)/', "'a', '$99999999999999999999'", '8', 'untouched'
-call row 'missing group, no match', '/z/', "'a', '$1'",         '8', 'untouched'
-call row 'missing group behind $$', '/a/', "'a', '$$$1'",       '8', 'untouched'
-call row 'bad limit before reference', '/a/', "'a', '$1', , , 0", '7', 'untouched'
-call row 'bad letter before reference', '/a/', "'a', '$1', , 'X'", '1', 'untouched'
+call row 'start 0',                     '/a/',       "'a', 'b', 0",                  '6', 'untouched'
+call row 'letter c',                    '/a/',       "'a', 'b', , 'c'",              '1', 'untouched'  /* PCREExecAll only */
+call row 'limit 0',                     '/a/',       "'a', 'b', , , 0",              '7', 'untouched'
+call row 'limit x',                     '/a/',       "'a', 'b', , , 'x'",            '7', 'untouched'
+call row 'group 2 of 1',                '/(a)/',     "'a', '$2'",                    '8', 'untouched'
+call row 'group 1 of none',             '/a/',       "'a', '${1}'",                  '8', 'untouched'
+call row 'name missing',                '/(?<x>a)/', "'a', '${y}'",                  '8', 'untouched'
+call row 'name of a group, unnamed',    '/(a)/',     "'a', '${a}'",                  '8', 'untouched'
+call row 'huge group number',           '/(a)/',     "'a', '$99999999999999999999'", '8', 'untouched'
+call row 'missing group, no match',     '/z/',       "'a', '$1'",                    '8', 'untouched'
+call row 'missing group behind $$',     '/a/',       "'a', '$$$1'",                  '8', 'untouched'
+call row 'bad limit before reference',  '/a/',       "'a', '$1', , , 0",             '7', 'untouched'
+call row 'bad letter before reference', '/a/',       "'a', '$1', , 'X'",             '1', 'untouched'
 
 /* Former bug: the JIT kept group 1 of a possessively repeated group from
  * a failed attempt when \E stood between the group and its quantifier. */
-call row 'former: \E before *+',      '/(a)\E*+$/', "'ab', '[$1]'", '0', 'ab[]'
+call row 'former: \E before *+', '/(a)\E*+$/', "'ab', '[$1]'", '0', 'ab[]'
 /* Former bug: after \C matched one byte of a UTF-8 character the search
  * went on from inside it; it now goes on from the next character (the
  * bytes \C left of a character stay as they were). */
@@ -126,16 +126,16 @@ call raises 'nine arguments', "PCRESubst('OUT', p, 'a', 'b', 1, '', 1, 'x', 'y')
  * count afterwards (untouched when not set).  The counts of the rows
  * without a limit are Perl's: ($s =~ s/p/-/g) || 0. */
 call table "PCRESubst('OUT', s, @)", "out = 'untouched'; n = 'untouched'", 'out', 'n'
-call row 'three', '/a/', "'banana', '-', , , , 'N'", '0', 'b-n-n-', 3
-call row 'empty matches', '/x*/', "'abc', '-', , , , 'N'", '0', '-a-b-c-', 4
-call row 'lookbehind', '/(?<=a)/', "'aaa', '-', , , , 'N'", '0', 'a-a-a-', 3
-call row 'none: 0', '/z/', "'abc', '-', , , , 'N'", '-1', 'abc', 0
-call row 'limit 2', '/a/', "'banana', '-', , , 2, 'N'", '0', 'b-n-na', 2
-call row 'from start 4', '/a/', "'banana', '-', 4, , , 'N'", '0', 'ban-n-', 2
-call row 'bad UTF-8: untouched', '/a/8', "'a'||'FF'x, '-', , , , 'N'", '-2', 'untouched', 'untouched'
-call row 'bad limit: untouched', '/a/', "'banana', '-', , , 0, 'N'", '7', 'untouched', 'untouched'
-call row 'no such group: untouched', '/a/', "'banana', '$9', , , , 'N'", '8', 'untouched', 'untouched'
-call row 'count name omitted', '/a/', "'banana', '-'", '0', 'b-n-n-', 'untouched'
+call row 'three',                    '/a/',      "'banana', '-', , , , 'N'",   '0',  'b-n-n-',    3
+call row 'empty matches',            '/x*/',     "'abc', '-', , , , 'N'",      '0',  '-a-b-c-',   4
+call row 'lookbehind',               '/(?<=a)/', "'aaa', '-', , , , 'N'",      '0',  'a-a-a-',    3
+call row 'none: 0',                  '/z/',      "'abc', '-', , , , 'N'",      '-1', 'abc',       0
+call row 'limit 2',                  '/a/',      "'banana', '-', , , 2, 'N'",  '0',  'b-n-na',    2
+call row 'from start 4',             '/a/',      "'banana', '-', 4, , , 'N'",  '0',  'ban-n-',    2
+call row 'bad UTF-8: untouched',     '/a/8',     "'a'||'FF'x, '-', , , , 'N'", '-2', 'untouched', 'untouched'
+call row 'bad limit: untouched',     '/a/',      "'banana', '-', , , 0, 'N'",  '7',  'untouched', 'untouched'
+call row 'no such group: untouched', '/a/',      "'banana', '$9', , , , 'N'",  '8',  'untouched', 'untouched'
+call row 'count name omitted',       '/a/',      "'banana', '-'",              '0',  'b-n-n-',    'untouched'
 call check 'count into a stem element', PCRESubst('OUT', p, 'aa', '-', , , , 'C.7'), '0'
 call check 'count into a stem element: value', c.7, 2
 exit done()

@@ -8,47 +8,47 @@ a_umlaut_upper = 'C4'x  /* A-umlaut in ISO-8859-1 */
  * afterwards: PCRESubst('OUT', S, subject, replacement, , 'x'), OUT
  * "untouched" before. */
 call table "PCRESubst('OUT', s, @, , 'x')", "out = 'untouched'", 'out'
-call row 'title case', '/(\w)(\w*)/', "'hello big WORLD', '\u\L$0'", '0', 'Hello Big World'
-call row '\L\u is \u\L', '/\w+/', "'hello WORLD', '\L\u$0'", '0', 'Hello World'
-call row 'upper then plain', '/(\w)(\w*)/', "'ab cd', '\U$1\E$2'", '0', 'Ab Cd'
-call row 'lower', '/\w+/', "'AbC', '\L$0'", '0', 'abc'
-call row 'upper of a literal', '/b/', "'abc', '\Ux$0y'", '0', 'aXBYc'
-call row 'no nesting', '/x/', "'x', '\Uaa\LBB\Ecc\E'", '0', 'AAbbcc'
-call row '\u on a non-letter', '/\w+/', "'ab', '\u1$0'", '0', '1ab'
-call row '\u over an empty group', '/(x?)(\w+)/', "'ab', '\u$1$2'", '0', 'Ab'
-call row '\l of the next only', '/\w+/', "'ABC', '\l$0'", '0', 'aBC'
-call row '\l inside \U', '/\w+/', "'abc', '\U\l$0'", '0', 'aBC'
-call row 'each match starts plain', '/\w/', "'ab', '$0\U'", '0', 'ab'
-call row '\E without a change', '/b/', "'abc', '\E$0'", '0', 'abc'
-call row 'quoted backslash', '/b/', "'abc', '\\$0'", '0', 'a\bc'
-call row 'quoted dollar', '/b/', "'abc', '\$0'", '0', 'a$0c'
-call row 'quoted brace and dot', '/b/', "'abc', '\{\.'", '0', 'a{.c'
-call row 'named group', '/(?<w>\w+)/', "'ab', '\U${w}'", '0', 'AB'
-call row 'no match', '/z/', "'abc', '\U$0'", '-1', 'abc'
+call row 'title case',              '/(\w)(\w*)/', "'hello big WORLD', '\u\L$0'", '0',  'Hello Big World'
+call row '\L\u is \u\L',            '/\w+/',       "'hello WORLD', '\L\u$0'",     '0',  'Hello World'
+call row 'upper then plain',        '/(\w)(\w*)/', "'ab cd', '\U$1\E$2'",         '0',  'Ab Cd'
+call row 'lower',                   '/\w+/',       "'AbC', '\L$0'",               '0',  'abc'
+call row 'upper of a literal',      '/b/',         "'abc', '\Ux$0y'",             '0',  'aXBYc'
+call row 'no nesting',              '/x/',         "'x', '\Uaa\LBB\Ecc\E'",       '0',  'AAbbcc'
+call row '\u on a non-letter',      '/\w+/',       "'ab', '\u1$0'",               '0',  '1ab'
+call row '\u over an empty group',  '/(x?)(\w+)/', "'ab', '\u$1$2'",              '0',  'Ab'
+call row '\l of the next only',     '/\w+/',       "'ABC', '\l$0'",               '0',  'aBC'
+call row '\l inside \U',            '/\w+/',       "'abc', '\U\l$0'",             '0',  'aBC'
+call row 'each match starts plain', '/\w/',        "'ab', '$0\U'",                '0',  'ab'
+call row '\E without a change',     '/b/',         "'abc', '\E$0'",               '0',  'abc'
+call row 'quoted backslash',        '/b/',         "'abc', '\\$0'",               '0',  'a\bc'
+call row 'quoted dollar',           '/b/',         "'abc', '\$0'",                '0',  'a$0c'
+call row 'quoted brace and dot',    '/b/',         "'abc', '\{\.'",               '0',  'a{.c'
+call row 'named group',             '/(?<w>\w+)/', "'ab', '\U${w}'",              '0',  'AB'
+call row 'no match',                '/z/',         "'abc', '\U$0'",               '-1', 'abc'
 /* UTF-8 patterns: simple mappings of the two-byte Latin, Greek and
  * Cyrillic letters; sharp s and dotless i have no two-byte partner. */
-call row 'UTF-8: a-umlaut', '/.+/8', "'a'ae'b', '\U$0'", '0', 'A'||'C384'x||'B'
-call row 'UTF-8: \u on a two-byte character', '/.+/8', "ae'b', '\u$0'", '0', 'C384'x'b'
-call row 'UTF-8: y-diaeresis', '/.+/8', "'C3BF'x, '\U$0'", '0', 'C5B8'x
-call row 'UTF-8: Latin Extended-A', '/.+/8', "'C485C48DC5BE'x, '\U$0'", '0', 'C484C48CC5BD'x  /* a-ogonek c-caron z-caron */
-call row 'UTF-8: Latin Extended-A lower', '/.+/8', "'C484C48CC5BD'x, '\L$0'", '0', 'C485C48DC5BE'x
-call row 'UTF-8: Greek', '/.+/8', "'CEB1CEB2CF82'x, '\U$0'", '0', 'CE91CE92CEA3'x  /* alpha beta final sigma */
-call row 'UTF-8: Greek lower', '/.+/8', "'CE91CE92CEA3'x, '\L$0'", '0', 'CEB1CEB2CF83'x
-call row 'UTF-8: Cyrillic', '/.+/8', "'D0BFD180D0B8D191'x, '\U$0'", '0', 'D09FD0A0D098D081'x  /* p r i yo */
-call row 'UTF-8: Cyrillic lower', '/.+/8', "'D09FD0A0D098D081'x, '\L$0'", '0', 'D0BFD180D0B8D191'x
-call row 'UTF-8: sharp s kept', '/.+/8', "'C39F'x, '\U$0'", '0', 'C39F'x  /* Perl writes SS */
-call row 'UTF-8: dotless i and long s to ASCII', '/.+/8', "'C4B1C5BF'x, '\U$0'", '0', 'IS'
-call row 'UTF-8: micro sign', '/.+/8', "'C2B5'x, '\U$0'", '0', 'CE9C'x  /* capital mu */
-call row 'UTF-8: Greek dialytika', '/.+/8', "'CF8ACF8B'x, '\U$0'", '0', 'CEAACEAB'x
-call row 'UTF-8: Greek dialytika lower', '/.+/8', "'CEAACEAB'x, '\L$0'", '0', 'CF8ACF8B'x
-call row 'UTF-8: three-byte characters kept', '/.+/8', "'E282AC'x'a', '\U$0'", '0', 'E282AC'x'A'  /* euro sign */
-call row 'UTF-8 bytes without 8: kept', '/.+/', "'a'ae, '\U$0'", '0', 'A'ae
-call row 'built-in tables: bytes above 127 kept', '/.+/', "a_umlaut'b', '\U$0'", '0', a_umlaut'B'
+call row 'UTF-8: a-umlaut',                       '/.+/8', "'a'ae'b', '\U$0'",            '0', 'A'||'C384'x||'B'
+call row 'UTF-8: \u on a two-byte character',     '/.+/8', "ae'b', '\u$0'",               '0', 'C384'x'b'
+call row 'UTF-8: y-diaeresis',                    '/.+/8', "'C3BF'x, '\U$0'",             '0', 'C5B8'x
+call row 'UTF-8: Latin Extended-A',               '/.+/8', "'C485C48DC5BE'x, '\U$0'",     '0', 'C484C48CC5BD'x  /* a-ogonek c-caron z-caron */
+call row 'UTF-8: Latin Extended-A lower',         '/.+/8', "'C484C48CC5BD'x, '\L$0'",     '0', 'C485C48DC5BE'x
+call row 'UTF-8: Greek',                          '/.+/8', "'CEB1CEB2CF82'x, '\U$0'",     '0', 'CE91CE92CEA3'x  /* alpha beta final sigma */
+call row 'UTF-8: Greek lower',                    '/.+/8', "'CE91CE92CEA3'x, '\L$0'",     '0', 'CEB1CEB2CF83'x
+call row 'UTF-8: Cyrillic',                       '/.+/8', "'D0BFD180D0B8D191'x, '\U$0'", '0', 'D09FD0A0D098D081'x  /* p r i yo */
+call row 'UTF-8: Cyrillic lower',                 '/.+/8', "'D09FD0A0D098D081'x, '\L$0'", '0', 'D0BFD180D0B8D191'x
+call row 'UTF-8: sharp s kept',                   '/.+/8', "'C39F'x, '\U$0'",             '0', 'C39F'x  /* Perl writes SS */
+call row 'UTF-8: dotless i and long s to ASCII',  '/.+/8', "'C4B1C5BF'x, '\U$0'",         '0', 'IS'
+call row 'UTF-8: micro sign',                     '/.+/8', "'C2B5'x, '\U$0'",             '0', 'CE9C'x  /* capital mu */
+call row 'UTF-8: Greek dialytika',                '/.+/8', "'CF8ACF8B'x, '\U$0'",         '0', 'CEAACEAB'x
+call row 'UTF-8: Greek dialytika lower',          '/.+/8', "'CEAACEAB'x, '\L$0'",         '0', 'CF8ACF8B'x
+call row 'UTF-8: three-byte characters kept',     '/.+/8', "'E282AC'x'a', '\U$0'",        '0', 'E282AC'x'A'  /* euro sign */
+call row 'UTF-8 bytes without 8: kept',           '/.+/',  "'a'ae, '\U$0'",               '0', 'A'ae
+call row 'built-in tables: bytes above 127 kept', '/.+/',  "a_umlaut'b', '\U$0'",         '0', a_umlaut'B'
 /* Refused replacements: "8", before anything is matched. */
-call row 'backslash at the end', '/b/', "'abc', 'x\'", '8', 'untouched'
-call row 'unknown letter escape', '/b/', "'abc', '\n'", '8', 'untouched'
-call row 'digit escape', '/b/', "'abc', '\1'", '8', 'untouched'
-call row 'refused with no match', '/z/', "'abc', '\q'", '8', 'untouched'
+call row 'backslash at the end',  '/b/', "'abc', 'x\'",   '8', 'untouched'
+call row 'unknown letter escape', '/b/', "'abc', '\n'",   '8', 'untouched'
+call row 'digit escape',          '/b/', "'abc', '\1'",   '8', 'untouched'
+call row 'refused with no match', '/z/', "'abc', '\q'",   '8', 'untouched'
 call row 'missing group still 8', '/b/', "'abc', '\U$1'", '8', 'untouched'
 
 /* Without x a backslash has no meaning, as before. */

@@ -5,14 +5,14 @@ umlaut = 'E4'x
 
 /* label, arguments, expected result */
 call table 'PCREInit(@)'
-call row 'PCREInit()',                    , "",                     'C'
-call row "PCREInit('C')",                 , "'C'",                  'C'
-call row "PCREInit('c')",                 , "'c'",                  'C'
-call row 'PCREInit(latin1)',              , "latin1",               latin1
-call row "PCREInit('no_SUCH.locale')",    , "'no_SUCH.locale'",     'C'
-call row "PCREInit('C ')",                , "'C '",                 'C'    /* not "C": refused, so C */
-call row "PCREInit('C'||'00'x||'junk')",  , "'C'||'00'x||'junk'",   'C'    /* the name ends at its NUL */
-call row 'PCREInit(latin1, )',            , "latin1, ",             latin1 /* trailing omitted: one argument */
+call row 'PCREInit()',                   , "",                   'C'
+call row "PCREInit('C')",                , "'C'",                'C'
+call row "PCREInit('c')",                , "'c'",                'C'
+call row 'PCREInit(latin1)',             , "latin1",             latin1
+call row "PCREInit('no_SUCH.locale')",   , "'no_SUCH.locale'",   'C'
+call row "PCREInit('C ')",               , "'C '",               'C'  /* not "C": refused, so C */
+call row "PCREInit('C'||'00'x||'junk')", , "'C'||'00'x||'junk'", 'C'  /* the name ends at its NUL */
+call row 'PCREInit(latin1, )',           , "latin1, ",           latin1  /* trailing omitted: one argument */
 
 /* refused counts: error 40 and nothing changes */
 call raises 'two arguments', "PCREInit('C', 'C')", 40

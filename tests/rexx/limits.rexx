@@ -17,29 +17,29 @@ moderate = copies('ab', 1000)     /* 2,000 characters: within the interpreter's 
  * afterwards.  The letter A makes PCRE take its interpreter even with JIT
  * code. */
 call table "PCREExec('M', @)", 'drop m.', "stem_shown('M')"
-call row 'backtracking, JIT', '/(a+)+$/', "s, catastrophe, 1, ''", '-1', 'UNSET'
-call row 'backtracking, A', '/(a+)+$/', "s, catastrophe, 1, 'A'", '-1', 'UNSET'
-call row 'backtracking, plain', '/(a+)+$/', "plain(s), catastrophe, 1, ''", '-1', 'UNSET'
-call row 'backtracking, caseless', '/(a+)+$/i', "s, catastrophe, 1, ''", '-1', 'UNSET'
+call row 'backtracking, JIT',      '/(a+)+$/',  "s, catastrophe, 1, ''",        '-1', 'UNSET'
+call row 'backtracking, A',        '/(a+)+$/',  "s, catastrophe, 1, 'A'",       '-1', 'UNSET'
+call row 'backtracking, plain',    '/(a+)+$/',  "plain(s), catastrophe, 1, ''", '-1', 'UNSET'
+call row 'backtracking, caseless', '/(a+)+$/i', "s, catastrophe, 1, ''",        '-1', 'UNSET'
 /* A match exists at the b, but the attempt from position 1 uses up the
  * limit first, which ends the whole call (the limit counts the steps of one
  * start position; README's limits). */
-call row 'nested groups, JIT', '/((a*)*)*b/', "s, copies('a', 30)'cb', 1, ''", '-1', 'UNSET'
-call row 'nested groups, plain', '/((a*)*)*b/', "plain(s), copies('a', 30)'cb', 1, ''", '-1', 'UNSET'
-call row 'nested groups from the b', '/((a*)*)*b/', "s, copies('a', 30)'cb', 32, ''", '0', '6 32 33 32 32 32 32'
-call row 'long repetition, JIT', '/(a|b)*/', "s, long, 1, ''", '0', '4 1 200001 200000 200001'
+call row 'nested groups, JIT',       '/((a*)*)*b/', "s, copies('a', 30)'cb', 1, ''",        '-1', 'UNSET'
+call row 'nested groups, plain',     '/((a*)*)*b/', "plain(s), copies('a', 30)'cb', 1, ''", '-1', 'UNSET'
+call row 'nested groups from the b', '/((a*)*)*b/', "s, copies('a', 30)'cb', 32, ''",       '0',  '6 32 33 32 32 32 32'
+call row 'long repetition, JIT',     '/(a|b)*/',    "s, long, 1, ''",                       '0',  '4 1 200001 200000 200001'
 /* PCRE's interpreter recurses on the machine stack and gives up here;
  * PCRE2's keeps its frames on the heap, up to the package's 64 MiB. */
 long_whole = '4 1 200001 200000 200001'
-call row 'long repetition, A', '/(a|b)*/', "s, long, 1, 'A'", by_backend('pcre1', '-1', 'pcre2', '0'), by_backend('pcre1', 'UNSET', 'pcre2', long_whole)
-call row 'long repetition, plain', '/(a|b)*/', "plain(s), long, 1, ''", by_backend('pcre1', '-1', 'pcre2', '0'), by_backend('pcre1', 'UNSET', 'pcre2', long_whole)
-call row 'longer repetition, A', '/(a|b)*/', "s, copies(long, 5), 1, 'A'", '-1', 'UNSET'
-call row 'moderate repetition, A', '/(a|b)*/', "s, moderate, 1, 'A'", '0', '4 1 2001 2000 2001'
-call row 'moderate repetition, plain', '/(a|b)*/', "plain(s), moderate, 1, ''", '0', '4 1 2001 2000 2001'
+call row 'long repetition, A',         '/(a|b)*/', "s, long, 1, 'A'",            by_backend('pcre1', '-1', 'pcre2', '0'), by_backend('pcre1', 'UNSET', 'pcre2', long_whole)
+call row 'long repetition, plain',     '/(a|b)*/', "plain(s), long, 1, ''",      by_backend('pcre1', '-1', 'pcre2', '0'), by_backend('pcre1', 'UNSET', 'pcre2', long_whole)
+call row 'longer repetition, A',       '/(a|b)*/', "s, copies(long, 5), 1, 'A'", '-1',                                    'UNSET'
+call row 'moderate repetition, A',     '/(a|b)*/', "s, moderate, 1, 'A'",        '0',                                     '4 1 2001 2000 2001'
+call row 'moderate repetition, plain', '/(a|b)*/', "plain(s), moderate, 1, ''",  '0',                                     '4 1 2001 2000 2001'
 /* Still inside the limits: the backtracking pattern on a subject it can
  * take, and a match at the end of the long subject. */
-call row 'backtracking, small', '/(a+)+$/', "s, copies('a', 12), 1, 'A'", '0', '4 1 13 1 13'
-call row 'end of the long subject', '/b$/', "plain(s), long, 1, ''", '0', '2 200000 200001'
+call row 'backtracking, small',     '/(a+)+$/', "s, copies('a', 12), 1, 'A'", '0', '4 1 13 1 13'
+call row 'end of the long subject', '/b$/',     "plain(s), long, 1, ''",      '0', '2 200000 200001'
 
 /* Former bug: a deeply nested pattern killed regina on a small stack inside
  * the library's compiler, which recurses some 0.8 KiB per level of groups;

@@ -45,10 +45,10 @@ do i = 1 to functions.0
 end
 /* The forms of a count: an empty argument counts, an omitted one inside
  * the list counts, and so does one more than the next. */
-call row "PCREDrop(, 'x')",                 , "PCREDrop(, 'x')",                 'error 40'
-call row "PCREVersion('')",                 , "PCREVersion('')",                 'error 40'
-call row "PCREAuthor('a', 'b')",            , "PCREAuthor('a', 'b')",            'error 40'
-call row "PCRECompile('RE', '/a/', '')",    , "PCRECompile('RE', '/a/', '')",    'error 40'
+call row "PCREDrop(, 'x')",              , "PCREDrop(, 'x')",              'error 40'
+call row "PCREVersion('')",              , "PCREVersion('')",              'error 40'
+call row "PCREAuthor('a', 'b')",         , "PCREAuthor('a', 'b')",         'error 40'
+call row "PCRECompile('RE', '/a/', '')", , "PCRECompile('RE', '/a/', '')", 'error 40'
 /* A refused PCRELoad registers nothing: with every other function
  * deregistered first, each must still be unknown after it. */
 do i = 2 to words(all)

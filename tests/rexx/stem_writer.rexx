@@ -14,19 +14,19 @@ do i = 1 to n; kv = kv || 'k'i'=v'i%7' '; end
 lines = ''
 do i = 1 to n; lines = lines || 'line' i 'k'i'=v'i%3 || lf; end
 
-/* row label, pattern, function, stem name, letters.  The function is one
- * of execall, match, grep, block; the subject is KV for execall and match,
- * the records (or the block) of LINES otherwise. */
-call row 'ExecAll, one group',          '/k(\d+)=/',                     'execall', 'O', ''
-call row 'ExecAll, unset groups',       '/k(\d+)(x)?=(v)(\d)?/',         'execall', 'O', ''
-call row 'ExecAll t, named groups',     '/(?<key>k\d+)=(?<val>v\d+)/',   'execall', 'o', 't'
-call row 'ExecAll t, ten names',        named_pattern(10),               'execall', 'O', 't'
-call row 'ExecAll t, long stem name',   '/(k)(\d+)=(?<v>v\d+)/',         'execall', copies('S', 200), 't'
-call row 'Match t, ten names',          named_pattern(10),               'match',   'M', ''
-call row 'Grep o t',                    '/(?<key>k\d+)=(v)(\d+)?/',      'grep',    'G', 'ot'
-call row 'Grep f',                      '/\d+/',                         'grep',    'G', 'f'
-call row 'GrepBlock o t',               '/(?<key>k\d+)=(v)(\d+)?/',      'block',   'B', 'ot'
-call row 'GrepBlock, long stem name',   '/=v1/',                         'block',   copies('b', 240), 'o'
+/* writer_row label, pattern, function, stem name, letters.  The function
+ * is one of execall, match, grep, block; the subject is KV for execall and
+ * match, the records (or the block) of LINES otherwise. */
+call writer_row 'ExecAll, one group',        '/k(\d+)=/',                   'execall', 'O',              ''
+call writer_row 'ExecAll, unset groups',     '/k(\d+)(x)?=(v)(\d)?/',       'execall', 'O',              ''
+call writer_row 'ExecAll t, named groups',   '/(?<key>k\d+)=(?<val>v\d+)/', 'execall', 'o',              't'
+call writer_row 'ExecAll t, ten names',      named_pattern(10),             'execall', 'O',              't'
+call writer_row 'ExecAll t, long stem name', '/(k)(\d+)=(?<v>v\d+)/',       'execall', copies('S', 200), 't'
+call writer_row 'Match t, ten names',        named_pattern(10),             'match',   'M',              ''
+call writer_row 'Grep o t',                  '/(?<key>k\d+)=(v)(\d+)?/',    'grep',    'G',              'ot'
+call writer_row 'Grep f',                    '/\d+/',                       'grep',    'G',              'f'
+call writer_row 'GrepBlock o t',             '/(?<key>k\d+)=(v)(\d+)?/',    'block',   'B',              'ot'
+call writer_row 'GrepBlock, long stem name', '/=v1/',                       'block',   copies('b', 240), 'o'
 
 /* split_row label, pattern: PCRESplit's pieces against SUBSTR between the
  * matches that PCREExec finds. */
@@ -100,7 +100,7 @@ layout:
   call PCRENames 'NAMES', h
   return
 
-row:
+writer_row:
   parse arg label, pattern, function, stem, letters
   if PCRECompile('H', pattern) <> '0' then return check(label 'compile', h, 'a handle')
   call layout pattern
