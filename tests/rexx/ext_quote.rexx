@@ -3,34 +3,31 @@
 call load_package
 tab = '09'x
 
-/* Quoted texts.  text, quoted */
-r = 0
-r = r + 1; text.r = 'abc';            want.r = 'abc'
-r = r + 1; text.r = '';               want.r = ''
-r = r + 1; text.r = 'AZaz09';         want.r = 'AZaz09'
-r = r + 1; text.r = 'a.b*c';          want.r = 'a\.b\*c'
-r = r + 1; text.r = '!"#$%&''()*+,-./'; want.r = '\!\"\#\$\%\&\''\(\)\*\+\,\-\.\/'
-r = r + 1; text.r = ':;<=>?@';        want.r = '\:\;\<\=\>\?\@'
-r = r + 1; text.r = '[\]^_`';         want.r = '\[\\\]\^\_\`'
-r = r + 1; text.r = '{|}~';           want.r = '\{\|\}\~'
-r = r + 1; text.r = 'a b';            want.r = 'a\ b'
-r = r + 1; text.r = '090A0B0C0D'x;    want.r = '\'tab'\'lf'\'||'0B'x'\'||'0C'x'\'||'0D'x
-r = r + 1; text.r = nul;              want.r = '\x00'
-r = r + 1; text.r = nul'12';          want.r = '\x0012'      /* \x reads two digits */
-r = r + 1; text.r = 'a'nul||nul'b';   want.r = 'a\x00\x00b'
-r = r + 1; text.r = '01087F'x;        want.r = '01087F'x     /* other control characters */
-r = r + 1; text.r = '80E4FF'x;        want.r = '80E4FF'x     /* bytes above 127 */
-r = r + 1; text.r = ae'.';            want.r = ae'\.'
-r = r + 1; text.r = '\E';             want.r = '\\E'        /* no \Q...\E needed */
+/* Quoted texts.  label (the text as REXX writes it), text, quoted */
+call table 'PCREQuote(@)'
+call row "quote 'abc'",               , "'abc'",               'abc'
+call row "quote ''",                  , "''",                  ''
+call row "quote 'AZaz09'",            , "'AZaz09'",            'AZaz09'
+call row "quote 'a.b*c'",             , "'a.b*c'",             'a\.b\*c'
+call row "quote '!""#$%&''()*+,-./'", , "'!""#$%&''()*+,-./'", '\!\"\#\$\%\&\''\(\)\*\+\,\-\.\/'
+call row "quote ':;<=>?@'",           , "':;<=>?@'",           '\:\;\<\=\>\?\@'
+call row "quote '[\]^_`'",            , "'[\]^_`'",            '\[\\\]\^\_\`'
+call row "quote '{|}~'",              , "'{|}~'",              '\{\|\}\~'
+call row "quote 'a b'",               , "'a b'",               'a\ b'
+call row "quote '090A0B0C0D'x",       , "'090A0B0C0D'x",       '\'tab'\'lf'\'||'0B'x'\'||'0C'x'\'||'0D'x
+call row "quote nul",                 , "nul",                 '\x00'
+call row "quote nul'12'",             , "nul'12'",             '\x0012'  /* \x reads two digits */
+call row "quote 'a'nul||nul'b'",      , "'a'nul||nul'b'",      'a\x00\x00b'
+call row "quote '01087F'x",           , "'01087F'x",           '01087F'x  /* other control characters */
+call row "quote '80E4FF'x",           , "'80E4FF'x",           '80E4FF'x  /* bytes above 127 */
+call row "quote ae'.'",               , "ae'.'",               ae'\.'
+call row "quote '\E'",                , "'\E'",                '\\E'  /* no \Q...\E needed */
 /* Bytes above 127 that PCRE2's extended mode skips as white space: the run
  * they stand in goes inside \Q...\E, whatever the backend. */
-r = r + 1; text.r = 'a'||'85'x||'b';   want.r = 'a\Q'||'85'x||'\Eb'
-r = r + 1; text.r = 'E4C285E4'x'.';   want.r = '\Q'||'E4C285E4'x||'\E\.'
-r = r + 1; text.r = 'E280A8E280A7'x;  want.r = '\Q'||'E280A8E280A7'x||'\E'  /* U+2028, then U+2027 */
-r = r + 1; text.r = 'E280A7'x;        want.r = 'E280A7'x  /* U+2027 is no white space */
-do i = 1 to r
-  call check 'quote' c2x(text.i), PCREQuote(text.i), want.i
-end
+call row "quote 'a'||'85'x||'b'", , "'a'||'85'x||'b'", 'a\Q'||'85'x||'\Eb'
+call row "quote 'E4C285E4'x'.'",  , "'E4C285E4'x'.'",  '\Q'||'E4C285E4'x||'\E\.'
+call row "quote 'E280A8E280A7'x", , "'E280A8E280A7'x", '\Q'||'E280A8E280A7'x||'\E'  /* U+2028, then U+2027 */
+call row "quote 'E280A7'x",       , "'E280A7'x",       'E280A7'x  /* U+2027 is no white space */
 
 /* Every byte from 1 to 255 alone, behind a letter and before a digit (an
  * escape must not swallow it), in plain and extended mode.  Each must

@@ -13,6 +13,11 @@
  * suite may use the texts nul cr lf crlf ae (a-umlaut in UTF-8: one
  * character, two bytes) that load_package sets. */
 
+/* A suite that does not end with "exit done()" runs on into this file:
+ * that is a fault of the suite, and it must not pass unseen. */
+say 'FAIL the suite ran on into the harness: it must end with exit done()'
+exit 1
+
 load_package:
   nul = '00'x; cr = '0d'x; lf = '0a'x; crlf = cr || lf
   ae = 'C3A4'x
