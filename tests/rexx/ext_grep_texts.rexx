@@ -5,9 +5,10 @@ call load_package
 call check 'compile KV', PCRECompile('KV', '/(?<key>\w+)=(?<value>\d+)?/'), '0'
 in.0 = 4; in.1 = 'a=1 b=2'; in.2 = 'nothing'; in.3 = 'xy= z'; in.4 = ae'=7'
 
-/* label, call, result, what texts_shown gives: for each selected record,
- * its number, the texts of groups 0 to 2 and KEY and VALUE in brackets. */
-call table '@', 'drop o.', "texts_shown('O')"
+/* label, call, result, what records_shown gives: for each selected
+ * record, its number, the texts of groups 0 to 2 and KEY and VALUE in
+ * brackets. */
+call table '@', 'drop o.', "records_shown('O')"
 call row 'stem, t',                         , "PCREGrep('O', kv, 'IN', , 't')",     '0', '1 [a=1] [a] [1] [a] [1] | 3 [xy=] [xy] [] [xy] []'
 call row 'stem, t and start',               , "PCREGrep('O', kv, 'IN', 3, 't')",    '0', '3 [xy=] [xy] [] [xy] []'
 call row 'stem, t and limit',               , "PCREGrep('O', kv, 'IN', , 't', 1)",  '0', '1 [a=1] [a] [1] [a] [1]'
@@ -34,7 +35,7 @@ call check 't, none selected: stem', o.0 symbol('O.1.0.0'), '0 LIT'
 call check 't is no letter of PCREExec', PCREExec('M', kv, 'a=1', , 't'), '1'
 exit done()
 
-texts_shown:
+records_shown:
   ts_stem = arg(1)
   ts_out = ''
   do ts_i = 1 to value(ts_stem'.0')
