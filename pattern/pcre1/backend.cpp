@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "pattern/backend.h"
 #include "pattern/budget.h"
-#include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/stack.h"
 
@@ -195,6 +193,7 @@ MatchStatus status_of(int rc) {
 }  // namespace
 
 const char* name() noexcept { return "pcre1"; }
+faults::Library library() noexcept { return faults::kPcre1; }
 
 bool jit_available() noexcept {
   static const bool available = [] {
@@ -206,45 +205,27 @@ bool jit_available() noexcept {
 
 const char* library_version() noexcept { return pcre_version(); }
 
-Code* compile(std::string_view text, unsigned options, const unsigned char* tables, std::string& message,
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
+              const faults::Preparation& preparation, bool has_verb, std::string& message,
               std::size_t& error_offset) noexcept {
   try {
     std::string terminated(text);  // pcre_compile wants a NUL
     const char* error = nullptr;
     int offset = 0;
-    PatternReading reading = read_pattern(text, options);
-    // PCRE 8.39 reads a positive lookahead's items as if they were consumed
-    // when it works out where a match can start: /(?=.*b)b/ then requires a
-    // second b and misses "ab", /(?=.*)\b/ is tried at line starts only.
-    // Without the start-up optimisations the interpreter and the JIT try
-    // every start.  (Under s, /(?=.*b)b/ is taken as anchored as well, which
-    // no option undoes.)
     int compile_options = map_options(kCompileNames, options);
-    if (reading.lookahead) compile_options |= PCRE_NO_START_OPTIMIZE;
+    if (!preparation.start_optimize) compile_options |= PCRE_NO_START_OPTIMIZE;
     pcre* code = pcre_compile(terminated.c_str(), compile_options, &error, &offset, tables);
     if (code == nullptr) {
       message = error != nullptr ? error : "compilation failed";
       error_offset = offset < 0 ? 0 : static_cast<std::size_t>(offset);
       return nullptr;
     }
-    // PCRE 8.39's JIT reports captures the interpreter and Perl do not for
-    // a group repeated possessively and for groups inside lookarounds: such
-    // patterns get study data without JIT code.  pcre_study computes a
-    // wrong minimum length for some back references (into a branch-reset
-    // group, /(?|(abc)|(d))\1/ missing "dd"; into the group they stand in,
-    // /(a|\1?)/ missing the empty match at the end), and this JIT ignores
-    // PCRE_NOTEMPTY for the latter; the minimum length also counts what
-    // follows an optional group holding (*ACCEPT), /((*ACCEPT)a)?b/ missing
-    // the empty match.  The start-up optimisations of the study and the JIT
-    // skip start positions that a backtracking verb, (*SKIP) and the like,
-    // would have acted on.  A pattern with a back reference or a verb gets
-    // no study at all, since the library has no option that keeps the rest
-    // of the study without the minimum length.
+    // No study at all where the study data is at fault: the library has no
+    // option that keeps the rest of the study without its minimum length.
     const char* study_error = nullptr;
-    bool jit = jit_available() && !reading.possessive_group && !reading.capture_in_lookaround;
-    pcre_extra* extra = reading.back_reference || reading.accept || reading.control_verb
-                            ? nullptr
-                            : pcre_study(code, jit ? PCRE_STUDY_JIT_COMPILE : 0, &study_error);
+    bool jit = jit_available() && preparation.jit;
+    pcre_extra* extra =
+        preparation.study ? pcre_study(code, jit ? PCRE_STUDY_JIT_COMPILE : 0, &study_error) : nullptr;
     bool has_jit = extra != nullptr && (extra->flags & PCRE_EXTRA_EXECUTABLE_JIT) != 0;
     if (has_jit) pcre_assign_jit_stack(extra, thread_jit_stack, nullptr);
     int captures = 0;
@@ -256,7 +237,7 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     bool crlf = crlf_newline(code);
     // \G anywhere (even quoted) is taken as one: a search is then only
     // bounded by the match limit, never answered otherwise.
-    bool by_start = (compiled_options & PCRE_ANCHORED) == 0 && !reading.control_verb &&
+    bool by_start = (compiled_options & PCRE_ANCHORED) == 0 && !has_verb &&
                     text.find("\\G") == std::string_view::npos;
     auto* object = new (std::nothrow)
         Code{code, extra, has_jit, (compiled_options & PCRE_UTF8) != 0, crlf, by_start, crlf && has_cr_or_lf == 0,

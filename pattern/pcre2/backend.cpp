@@ -12,7 +12,6 @@ static_assert(PCRE2_UNSET == SIZE_MAX, "unset offsets are copied as they are");
 
 #include "pattern/backend.h"
 #include "pattern/budget.h"
-#include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/utf8.h"
 
@@ -166,6 +165,7 @@ std::uint32_t info_number(const pcre2_code* code, std::uint32_t what) {
 }  // namespace
 
 const char* name() noexcept { return "pcre2"; }
+faults::Library library() noexcept { return faults::kPcre2; }
 
 bool jit_available() noexcept {
   static const bool available = [] {
@@ -184,7 +184,8 @@ const char* library_version() noexcept {
   return text;
 }
 
-Code* compile(std::string_view text, unsigned options, const unsigned char* tables, std::string& message,
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
+              const faults::Preparation& preparation, bool has_verb, std::string& message,
               std::size_t& error_offset) noexcept {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   if (context == nullptr) {
@@ -197,19 +198,8 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   // refuse by default.
   pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALLOW_LOOKAROUND_BSK);
 #endif
-  // PCRE2 10.42, like PCRE 8.39, takes wrong start-up facts from a pattern
-  // that begins with a positive lookahead followed by an optional item:
-  // /(?=a)\d?a/ and /(?=a)a?a/ miss "a", /(?=a)(?:b|)a/ misses "xa", in the
-  // interpreter and the JIT alike.  As on PCRE 8, every pattern with a
-  // positive lookahead goes without the start-up optimisations.  So does
-  // one with a back reference inside the group it names, for which the
-  // minimum length counts the reference even when it is optional:
-  // /(b|\1?)a/ and /x(b|\1?)a/ miss "xa", which Perl matches with the
-  // group empty.  (PCRE 8's study has the same fault; its backend studies
-  // no pattern with a back reference.)
-  PatternReading reading = read_pattern(text, options);
   std::uint32_t compile_options = map_options(kCompileNames, options);
-  if (reading.lookahead || reading.self_reference) compile_options |= PCRE2_NO_START_OPTIMIZE;
+  if (!preparation.start_optimize) compile_options |= PCRE2_NO_START_OPTIMIZE;
   int error = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), compile_options,
@@ -227,15 +217,9 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     error_offset = offset;
     return nullptr;
   }
-  // A pattern the JIT cannot take (or a library without JIT) is matched by
-  // the interpreter; so is one whose JIT code PCRE2 10.42 gets wrong as
-  // PCRE 8.39 did: a group repeated possessively, and captures inside a
-  // lookaround, which the JIT leaves unset where the interpreter keeps
-  // them, /(((?=.|$()()())())|a)*/ on "aa" and the like; so do groups a
-  // subroutine call set, and the start positions a backtracking verb acts
-  // on differ.
-  bool jit = !reading.possessive_group && !reading.capture_in_lookaround && !reading.subroutine_call &&
-             !reading.control_verb && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+  // A pattern the JIT cannot take (or a library without JIT), or one the
+  // preparation keeps from it, is matched by the interpreter.
+  bool jit = preparation.jit && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   if (jit) {
     std::size_t size = 0;
     jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;
@@ -245,7 +229,7 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   bool crlf = newline == PCRE2_NEWLINE_CRLF || newline == PCRE2_NEWLINE_ANY || newline == PCRE2_NEWLINE_ANYCRLF;
   // \G anywhere (even quoted) is taken as one: a search is then only
   // bounded by the match limit, never answered otherwise.
-  bool by_start = (all_options & PCRE2_ANCHORED) == 0 && !reading.control_verb &&
+  bool by_start = (all_options & PCRE2_ANCHORED) == 0 && !has_verb &&
                   text.find("\\G") == std::string_view::npos;
   auto* object = new (std::nothrow)
       Code{code, jit, (all_options & PCRE2_UTF) != 0, crlf, by_start,
