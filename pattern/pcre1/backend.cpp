@@ -22,6 +22,9 @@ struct Code {
 
 namespace {
 
+// The library's own names for the package's options.  The other backend
+// has tables of the same shape, as it must: only a backend file may name
+// its library's bits.
 constexpr OptionName<int> kCompileNames[] = {
     {compile_option::kCaseless, PCRE_CASELESS},
     {compile_option::kMultiline, PCRE_MULTILINE},
