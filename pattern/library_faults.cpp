@@ -12,7 +12,8 @@ constexpr std::string_view kSeenBoth = "PCRE 8.39, PCRE2 10.42 (10.46 of Debian 
 // Columns: name, mark, libraries it hits, library the example shows it on,
 // versions, part, remedy, what goes wrong, pattern, subject, exec letters,
 // all matches, the faulty part's answer, the package's answer under PCRE
-// 8.39 and under PCRE2 10.42, Perl's answer.
+// 8.39 and under PCRE2 10.42, Perl's answer.  The rows share their shape
+// as the rows of any table do.
 const LibraryFault kLibraryFaults[] = {
     {"possessive-group-capture", Mark::kPossessiveGroup, kBoth, kPcre1, kSeenBoth, Part::kJit, Remedy::kNoJit,
      "a group repeated possessively keeps the capture of a failed attempt at an earlier start, where the "
