@@ -32,10 +32,10 @@ const LibraryFault kLibraryFaults[] = {
      "32 6 6 6 6 0 0 6 6 6 6 6 6 6 6 6 6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 6",
      "32 6 6 6 6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 6"},
     {"verb-start-positions", Mark::kControlVerb, kBoth, kPcre1, kSeenBoth, Part::kStartUp, Remedy::kNoStudy,
-     "the start-up optimisations of the study and the JIT skip start positions at which a backtracking verb, "
-     "(*COMMIT), (*SKIP) and the like, would have ended the search; the example shows the package's answer, the "
-     "seed fuzz/corpus/differential/skip-verb-start-positions the fault",
-     "/(*COMMIT)[ab]c/", "xac", "", false, "", "-1", "-1", "2 2 4"},
+     "the start-up optimisations of the JIT and of the study skip or move start positions at which a "
+     "backtracking verb, (*PRUNE), (*SKIP), (*COMMIT) and the like, acts: PCRE 8.39's JIT with them finds no "
+     "match where the interpreter and the JIT without them do",
+     "/[^a]+(*PRUNE)a+/U", "xbaa", "", false, "-1", "2 2 4", "2 2 4", "2 2 4"},
     {"study-back-reference-length", Mark::kBackReference, kPcre1, kPcre1, kSeen1, Part::kStudy,
      Remedy::kNoStudy,
      "the study's minimum length is wrong for a back reference into a branch-reset group or into the group it "
