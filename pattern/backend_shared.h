@@ -75,6 +75,16 @@ inline std::size_t offset_room(std::size_t pair_capacity, std::size_t captures) 
   return pair_capacity < captures + 1 ? captures + 1 : pair_capacity;
 }
 
+// Why match must refuse an attempt before it reaches the library: kError
+// for a subject longer than the libraries' int offsets hold or a start past
+// its end, kNoMemory when the session found no storage; kMatch when the
+// attempt may be made.
+inline MatchStatus refusal_of(const Session& session, std::size_t length, std::size_t start) {
+  if (length > static_cast<std::size_t>(INT_MAX) || start > length) return MatchStatus::kError;
+  if (session.storage == nullptr) return MatchStatus::kNoMemory;
+  return MatchStatus::kMatch;
+}
+
 // The count loop of count_plain_matches (backend.h says what it counts).
 // `attempt(at, begin, end)` makes one JIT attempt from `at` and gives
 // kMatch with the match's offsets, or the library's status (having

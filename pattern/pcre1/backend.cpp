@@ -271,13 +271,10 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
 
 MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
                    unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept {
-  if (length > static_cast<std::size_t>(INT_MAX) || start > length) {
-    record_failure(PCRE_ERROR_BADOFFSET);
-    return {MatchStatus::kError, 0};
-  }
-  if (session.storage == nullptr) {
-    record_failure(PCRE_ERROR_NOMEMORY);
-    return {MatchStatus::kNoMemory, 0};
+  MatchStatus refusal = refusal_of(session, length, start);
+  if (refusal != MatchStatus::kMatch) {
+    record_failure(refusal == MatchStatus::kNoMemory ? PCRE_ERROR_NOMEMORY : PCRE_ERROR_BADOFFSET);
+    return {refusal, 0};
   }
   const Code* code = session.code;
   // Read again at every attempt: another session of this thread may have

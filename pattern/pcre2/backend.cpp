@@ -264,15 +264,12 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
 
 MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
                    unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept {
-  if (length > static_cast<std::size_t>(INT_MAX) || start > length) {
-    record_failure(PCRE2_ERROR_BADOFFSET);
-    return {MatchStatus::kError, 0};
+  MatchStatus refusal = refusal_of(session, length, start);
+  if (refusal != MatchStatus::kMatch) {
+    record_failure(refusal == MatchStatus::kNoMemory ? PCRE2_ERROR_NOMEMORY : PCRE2_ERROR_BADOFFSET);
+    return {refusal, 0};
   }
   const Code* code = session.code;
-  if (session.storage == nullptr) {
-    record_failure(PCRE2_ERROR_NOMEMORY);
-    return {MatchStatus::kNoMemory, 0};
-  }
   // PCRE2 checks only the part of the subject a match could look at; PCRE
   // checked all of it, and an invalid subject gives no match whatever the
   // start.  The package checks as PCRE did and then tells PCRE2 not to.
