@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "pattern/jit_faults.h"
+#include "pattern/library_faults.h"
+#include "pattern/reading.h"
 #include "pattern/options.h"
 
 namespace fuzz::classes {
@@ -24,13 +25,19 @@ inline bool has_byte_above_127(std::string_view text) {
 // messages are never compared.
 inline bool compiles_differently(std::string_view, unsigned, bool) { return true; }
 
+// The mark of the library fault of that name (the fault's row says what
+// goes wrong).  A name no row has stops the target at its first input.
+inline pattern::faults::Mark mark_of(std::string_view name) {
+  const pattern::faults::LibraryFault* fault = pattern::faults::fault_named(name);
+  if (fault == nullptr) __builtin_trap();
+  return fault->mark;
+}
+
 // A pattern that PCRE 8.39 took as anchored (`anchored`, and not by the
-// letter A) although it has a positive lookahead: a lookahead beginning
-// with .* under s makes it so, /(?=.*b)b/s missing "ab", which PCRE2 and
-// Perl match.  No option of PCRE 8 undoes it.
+// letter A), by its library fault "lookahead-anchors".
 inline bool anchored_by_lookahead(std::string_view text, unsigned options, bool anchored) {
   return anchored && (options & pattern::compile_option::kAnchored) == 0 &&
-         pattern::read_pattern(text, options).lookahead;
+         pattern::faults::has_mark(pattern::read_pattern(text, options), mark_of("lookahead-anchors"));
 }
 
 // A match whose answer moves with the library.
@@ -39,10 +46,8 @@ inline bool matches_differently(std::string_view text, unsigned options, const s
   pattern::PatternReading reading = pattern::read_pattern(text, options);
   // Captures inside an assertion: PCRE2 keeps none from a negative one.
   if (reading.capture_in_lookaround) return true;
-  // A back reference inside the group it names: PCRE 8.39 makes the group
-  // atomic, failing /((a+)|x\1)ab/ on "aaab" and /(a|\1?)a/ on "xa", which
-  // PCRE2 and Perl match.
-  if (reading.self_reference) return true;
+  // The library fault of PCRE 8.39 that no option undoes.
+  if (pattern::faults::has_mark(reading, mark_of("self-reference-atomic"))) return true;
   // A subroutine call: PCRE2 keeps a group set inside the called group,
   // /(a(b))|x(?1)()/ on "xab" giving group 2, where PCRE and Perl leave it
   // unset.

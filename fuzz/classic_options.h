@@ -7,7 +7,8 @@
 
 #include <string_view>
 
-#include "pattern/jit_faults.h"
+#include "pattern/library_faults.h"
+#include "pattern/reading.h"
 #include "pattern/options.h"
 
 namespace fuzz {
@@ -27,11 +28,12 @@ inline int classic_compile_options(unsigned ours) {
 }
 
 // The options the package's PCRE 8 backend compiles `text` with: without
-// the start-up optimisations when it has a positive lookahead, from inside
-// which PCRE 8.39 takes them wrongly (/(?=.*b)b/ missing "ab").
+// the start-up optimisations where a library fault of PCRE 8 asks so.
 inline int classic_compile_options(std::string_view text, unsigned ours) {
   int bits = classic_compile_options(ours);
-  if (pattern::read_pattern(text, ours).lookahead) bits |= PCRE_NO_START_OPTIMIZE;
+  pattern::faults::Preparation preparation =
+      pattern::faults::preparation_for(pattern::read_pattern(text, ours), pattern::faults::kPcre1);
+  if (!preparation.start_optimize) bits |= PCRE_NO_START_OPTIMIZE;
   return bits;
 }
 

@@ -29,11 +29,7 @@ bool reference(std::string_view text, unsigned& options) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  pattern::Delimited delimited;
-  FUZZ_CHECK(pattern::parse_delimited("/a*/", delimited) == pattern::ParseStatus::kOk);
-  pattern::CompileResult compiled = pattern::compile(delimited);
-  FUZZ_CHECK(compiled.ok);
-  g_handle = compiled.text;
+  g_handle = fuzz::compiled_handle("/a*/");
   return 0;
 }
 

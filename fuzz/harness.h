@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "package/exports.h"
+#include "pattern/compile.h"
 
 #if defined(TOLMABIN_FUZZ_PCRE1) || defined(TOLMABIN_FUZZ_CLASSIC)
 #include <dlfcn.h>
@@ -136,6 +137,16 @@ inline std::vector<std::string> split(const std::uint8_t* data, std::size_t size
 }
 
 // The handle for `key` and `study`, formed as PCRECompile forms it.
+// The handle PCRECompile would give for `argument`; stops the target when
+// it is refused.
+inline std::string compiled_handle(std::string_view argument) {
+  pattern::Delimited delimited;
+  FUZZ_CHECK(pattern::parse_delimited(argument, delimited) == pattern::ParseStatus::kOk);
+  pattern::CompileResult compiled = pattern::compile(delimited);
+  FUZZ_CHECK(compiled.ok);
+  return compiled.text;
+}
+
 inline std::string handle_text(std::uint32_t key, std::uint32_t study) {
   char text[32];
   std::snprintf(text, sizeof text, "PCRE[%08X:%08X]", static_cast<unsigned>(key), static_cast<unsigned>(study));

@@ -25,7 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pattern/jit_faults.h"
+#include "pattern/library_faults.h"
+#include "pattern/reading.h"
 #include "pattern/options.h"
 #include "pattern/outcome.h"
 
@@ -157,13 +158,12 @@ inline std::uint32_t library_exec_options(unsigned ours) {
 }
 
 // The options the package's PCRE2 backend compiles `text` with: without
-// the start-up optimisations when it has a positive lookahead or a back
-// reference inside the group it names, for which PCRE2 10.42 takes them
-// wrongly (/(?=a)a?a/ and /(b|\1?)a/ missing "a" and "xa").
+// the start-up optimisations where a library fault of PCRE2 asks so.
 inline std::uint32_t library_compile_options(std::string_view text, unsigned ours) {
   std::uint32_t bits = library_compile_options(ours);
-  pattern::PatternReading reading = pattern::read_pattern(text, ours);
-  if (reading.lookahead || reading.self_reference) bits |= PCRE2_NO_START_OPTIMIZE;
+  pattern::faults::Preparation preparation =
+      pattern::faults::preparation_for(pattern::read_pattern(text, ours), pattern::faults::kPcre2);
+  if (!preparation.start_optimize) bits |= PCRE2_NO_START_OPTIMIZE;
   return bits;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "pattern/library_faults.h"
 #include "pattern/outcome.h"
 
 namespace pattern::backend {
@@ -17,18 +18,25 @@ namespace pattern::backend {
 // (study data, JIT code).  Opaque outside the backend.
 struct Code;
 
-// The backend's name as the configuration and the tests know it.
+// The backend's name as the configuration and the tests know it, and its
+// library as the table of library faults names it.
 const char* name() noexcept;
+faults::Library library() noexcept;
 
 // The library's version text, asked of the library at each call; valid
 // until the calling thread's next call.
 const char* library_version() noexcept;
 
 // Compiles `text` with the package's compile options and `tables` (null for
-// the built-in ones), then prepares it for matching (study, JIT).  Null with
-// `message` and the zero-based `error_offset` set when the library refuses;
-// null with `message` empty when no memory was left.
-Code* compile(std::string_view text, unsigned options, const unsigned char* tables, std::string& message,
+// the built-in ones), without the start-up optimisations unless
+// `preparation` allows them, then prepares it for matching: study data
+// (PCRE) and JIT code where `preparation` allows them and the library can.
+// `has_verb`: the pattern holds a backtracking verb, so that its searches
+// are never taken apart by start (steps_by_start).  Null with `message` and
+// the zero-based `error_offset` set when the library refuses; null with
+// `message` empty when no memory was left.
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
+              const faults::Preparation& preparation, bool has_verb, std::string& message,
               std::size_t& error_offset) noexcept;
 
 void release(Code* code) noexcept;

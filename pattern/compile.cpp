@@ -3,7 +3,8 @@
 #include <new>
 
 #include "pattern/backend.h"
-#include "pattern/jit_faults.h"
+#include "pattern/reading.h"
+#include "pattern/library_faults.h"
 #include "pattern/options.h"
 #include "pattern/registry.h"
 #include "pattern/stack.h"
@@ -22,9 +23,8 @@ constexpr char kTooDeep[] = "groups nested too deeply for the stack of this thre
 constexpr std::size_t kCompileBytesPerLevel = 1024;
 constexpr std::size_t kCompileReserve = 32 * 1024;
 
-bool stack_holds(std::string_view text, unsigned options) {
-  std::size_t nesting = read_pattern(text, options).nesting;
-  return free_stack_bytes() >= kCompileReserve + nesting * kCompileBytesPerLevel;
+bool stack_holds(const PatternReading& reading) {
+  return free_stack_bytes() >= kCompileReserve + reading.nesting * kCompileBytesPerLevel;
 }
 constexpr char kRegistryFull[] = "too many handles: the handle registry is full";
 
@@ -61,14 +61,18 @@ CompileResult compile(const Delimited& pattern) noexcept {
     Issued issued;
     IssueStatus status = issue_existing(pattern.text, pattern.options, tables, issued);
     if (status == IssueStatus::kNotFound) {
-      if (!stack_holds(pattern.text, pattern.options)) {
+      PatternReading reading = read_pattern(pattern.text, pattern.options);
+      if (!stack_holds(reading)) {
         result.text = kTooDeep;
         return result;
       }
       // Compiled outside every lock: a long compilation never delays a
-      // lookup or another compilation.
+      // lookup or another compilation.  What the library makes for faster
+      // matching follows from the library faults the reading shows.
       backend::Code* code =
-          backend::compile(pattern.text, pattern.options, tables, result.text, result.error_offset);
+          backend::compile(pattern.text, pattern.options, tables,
+                           faults::preparation_for(reading, backend::library()), reading.control_verb,
+                           result.text, result.error_offset);
       if (code == nullptr) {
         result.library_refused = !result.text.empty();
         if (result.text.empty()) result.text = kNoMemory;

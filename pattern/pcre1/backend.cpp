@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "pattern/backend.h"
+#include "pattern/backend_shared.h"
 #include "pattern/budget.h"
-#include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/stack.h"
 
@@ -18,16 +17,14 @@ namespace pattern::backend {
 struct Code {
   pcre* code;
   pcre_extra* extra;  // null when study learnt nothing
-  bool jit;           // extra holds JIT code
-  bool utf;
-  bool crlf;
-  bool by_start;  // see steps_by_start
-  bool skip_lf;
-  std::size_t captures;
+  CodeFacts facts;    // facts.jit: extra holds JIT code
 };
 
 namespace {
 
+// The library's own names for the package's options.  The other backend
+// has tables of the same shape, as it must: only a backend file may name
+// its library's bits.
 constexpr OptionName<int> kCompileNames[] = {
     {compile_option::kCaseless, PCRE_CASELESS},
     {compile_option::kMultiline, PCRE_MULTILINE},
@@ -81,31 +78,18 @@ constexpr std::size_t kDefaultPairs = 512;
 struct ThreadState {
   pcre_jit_stack* stack;
   bool tried;
-  bool cleaner_made;
   int* vector;
   std::size_t vector_size;
-  int failed_rc;      // of the last failed attempt
-  std::size_t bad_utf;  // its one-based position of a bad UTF-8 byte, or 0
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local ThreadState thread_state_data{};
 
-// Frees the thread's state when the thread ends; made at the first
-// allocation, off the per-call path.
-struct ThreadCleaner {
-  ~ThreadCleaner() {
-    ThreadState& state = thread_state_data;
-    if (state.stack != nullptr) pcre_jit_stack_free(state.stack);
-    delete[] state.vector;
-    state = ThreadState{};
-  }
-};
-
-void make_cleaner(ThreadState& state) {
-  if (state.cleaner_made) return;
-  state.cleaner_made = true;
-  thread_local ThreadCleaner cleaner;
-  (void)cleaner;
+// Frees the thread's state when the thread ends.
+void release_thread_state() {
+  ThreadState& state = thread_state_data;
+  if (state.stack != nullptr) pcre_jit_stack_free(state.stack);
+  delete[] state.vector;
+  state = ThreadState{};
 }
 
 ThreadState& thread_state() { return thread_state_data; }
@@ -113,7 +97,7 @@ ThreadState& thread_state() { return thread_state_data; }
 // Room for `needed` ints in the thread's vector; false when no memory is left.
 bool grow_vector(ThreadState& state, std::size_t needed) {
   if (state.vector_size >= needed) return true;
-  make_cleaner(state);
+  release_at_thread_exit(release_thread_state);
   int* grown = new (std::nothrow) int[needed];
   if (grown == nullptr) return false;
   delete[] state.vector;
@@ -127,7 +111,7 @@ bool grow_vector(ThreadState& state, std::size_t needed) {
 pcre_jit_stack* jit_stack_of(ThreadState& state) {
   if (!state.tried) {
     state.tried = true;
-    make_cleaner(state);
+    release_at_thread_exit(release_thread_state);
     state.stack = pcre_jit_stack_alloc(kJitStackStart, kJitStackMax);
   }
   return state.stack;
@@ -195,6 +179,7 @@ MatchStatus status_of(int rc) {
 }  // namespace
 
 const char* name() noexcept { return "pcre1"; }
+faults::Library library() noexcept { return faults::kPcre1; }
 
 bool jit_available() noexcept {
   static const bool available = [] {
@@ -206,45 +191,27 @@ bool jit_available() noexcept {
 
 const char* library_version() noexcept { return pcre_version(); }
 
-Code* compile(std::string_view text, unsigned options, const unsigned char* tables, std::string& message,
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
+              const faults::Preparation& preparation, bool has_verb, std::string& message,
               std::size_t& error_offset) noexcept {
   try {
     std::string terminated(text);  // pcre_compile wants a NUL
     const char* error = nullptr;
     int offset = 0;
-    PatternReading reading = read_pattern(text, options);
-    // PCRE 8.39 reads a positive lookahead's items as if they were consumed
-    // when it works out where a match can start: /(?=.*b)b/ then requires a
-    // second b and misses "ab", /(?=.*)\b/ is tried at line starts only.
-    // Without the start-up optimisations the interpreter and the JIT try
-    // every start.  (Under s, /(?=.*b)b/ is taken as anchored as well, which
-    // no option undoes.)
     int compile_options = map_options(kCompileNames, options);
-    if (reading.lookahead) compile_options |= PCRE_NO_START_OPTIMIZE;
+    if (!preparation.start_optimize) compile_options |= PCRE_NO_START_OPTIMIZE;
     pcre* code = pcre_compile(terminated.c_str(), compile_options, &error, &offset, tables);
     if (code == nullptr) {
       message = error != nullptr ? error : "compilation failed";
       error_offset = offset < 0 ? 0 : static_cast<std::size_t>(offset);
       return nullptr;
     }
-    // PCRE 8.39's JIT reports captures the interpreter and Perl do not for
-    // a group repeated possessively and for groups inside lookarounds: such
-    // patterns get study data without JIT code.  pcre_study computes a
-    // wrong minimum length for some back references (into a branch-reset
-    // group, /(?|(abc)|(d))\1/ missing "dd"; into the group they stand in,
-    // /(a|\1?)/ missing the empty match at the end), and this JIT ignores
-    // PCRE_NOTEMPTY for the latter; the minimum length also counts what
-    // follows an optional group holding (*ACCEPT), /((*ACCEPT)a)?b/ missing
-    // the empty match.  The start-up optimisations of the study and the JIT
-    // skip start positions that a backtracking verb, (*SKIP) and the like,
-    // would have acted on.  A pattern with a back reference or a verb gets
-    // no study at all, since the library has no option that keeps the rest
-    // of the study without the minimum length.
+    // No study at all where the study data is at fault: the library has no
+    // option that keeps the rest of the study without its minimum length.
     const char* study_error = nullptr;
-    bool jit = jit_available() && !reading.possessive_group && !reading.capture_in_lookaround;
-    pcre_extra* extra = reading.back_reference || reading.accept || reading.control_verb
-                            ? nullptr
-                            : pcre_study(code, jit ? PCRE_STUDY_JIT_COMPILE : 0, &study_error);
+    bool jit = jit_available() && preparation.jit;
+    pcre_extra* extra =
+        preparation.study ? pcre_study(code, jit ? PCRE_STUDY_JIT_COMPILE : 0, &study_error) : nullptr;
     bool has_jit = extra != nullptr && (extra->flags & PCRE_EXTRA_EXECUTABLE_JIT) != 0;
     if (has_jit) pcre_assign_jit_stack(extra, thread_jit_stack, nullptr);
     int captures = 0;
@@ -254,13 +221,14 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     int has_cr_or_lf = 0;
     pcre_fullinfo(code, nullptr, PCRE_INFO_HASCRORLF, &has_cr_or_lf);
     bool crlf = crlf_newline(code);
-    // \G anywhere (even quoted) is taken as one: a search is then only
-    // bounded by the match limit, never answered otherwise.
-    bool by_start = (compiled_options & PCRE_ANCHORED) == 0 && !reading.control_verb &&
-                    text.find("\\G") == std::string_view::npos;
-    auto* object = new (std::nothrow)
-        Code{code, extra, has_jit, (compiled_options & PCRE_UTF8) != 0, crlf, by_start, crlf && has_cr_or_lf == 0,
-             static_cast<std::size_t>(captures)};
+    CodeFacts facts;
+    facts.jit = has_jit;
+    facts.utf = (compiled_options & PCRE_UTF8) != 0;
+    facts.crlf = crlf;
+    facts.by_start = may_step_by_start(text, (compiled_options & PCRE_ANCHORED) != 0, has_verb);
+    facts.skip_lf = crlf && has_cr_or_lf == 0;
+    facts.captures = static_cast<std::size_t>(captures);
+    auto* object = new (std::nothrow) Code{code, extra, facts};
     if (object == nullptr) {
       if (extra != nullptr) pcre_free_study(extra);
       pcre_free(code);
@@ -282,7 +250,7 @@ void release(Code* code) noexcept {
 
 bool has_match_data(const Code* code) noexcept { return code->extra != nullptr; }
 
-bool has_jit_code(const Code* code) noexcept { return code->jit; }
+const CodeFacts& facts_of(const Code* code) noexcept { return code->facts; }
 
 Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept {
   Session session;
@@ -294,29 +262,26 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
   // reports a full vector: its count is then the highest group set, which
   // the interpreter and the JIT tell alike (below), and a full vector is
   // the package's own reading.
-  std::size_t room = pair_capacity < code->captures + 1 ? code->captures + 1 : pair_capacity;
+  std::size_t room = offset_room(pair_capacity, code->facts.captures);
   std::size_t needed = 3 * (room > kDefaultPairs ? room : kDefaultPairs);
   if (grow_vector(state, needed)) session.storage = state.vector;
-  if (use_match_data && code->jit) session.jit = jit_stack_of(state);
+  if (use_match_data && code->facts.jit) session.jit = jit_stack_of(state);
   return session;
 }
 
 MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
                    unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept {
-  if (length > static_cast<std::size_t>(INT_MAX) || start > length) {
-    thread_state_data.failed_rc = PCRE_ERROR_BADOFFSET;
-    return {MatchStatus::kError, 0};
-  }
-  if (session.storage == nullptr) {
-    thread_state_data.failed_rc = PCRE_ERROR_NOMEMORY;
-    return {MatchStatus::kNoMemory, 0};
+  MatchStatus refusal = refusal_of(session, length, start);
+  if (refusal != MatchStatus::kMatch) {
+    record_failure(refusal == MatchStatus::kNoMemory ? PCRE_ERROR_NOMEMORY : PCRE_ERROR_BADOFFSET);
+    return {refusal, 0};
   }
   const Code* code = session.code;
   // Read again at every attempt: another session of this thread may have
   // grown the vector since (it never shrinks).
   int* vector = thread_state_data.vector;
   std::size_t pair_capacity = session.pair_capacity;
-  std::size_t room = pair_capacity < code->captures + 1 ? code->captures + 1 : pair_capacity;
+  std::size_t room = offset_room(pair_capacity, code->facts.captures);
   int vector_size = static_cast<int>(3 * room);
   int exec_options = kExecMap.bits[options & exec_option::kAll];
   int rc;
@@ -333,7 +298,7 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
   // this JIT cannot run an anchored attempt at all.  So it takes every
   // attempt but those and one that must check the subject.
   if (session.jit != nullptr && (exec_options & PCRE_ANCHORED) == 0 &&
-      (!code->utf || (exec_options & PCRE_NO_UTF8_CHECK) != 0)) {
+      (!code->facts.utf || (exec_options & PCRE_NO_UTF8_CHECK) != 0)) {
     rc = pcre_jit_exec(code->code, &bounded, subject, static_cast<int>(length), static_cast<int>(start),
                        exec_options, vector, vector_size, static_cast<pcre_jit_stack*>(session.jit));
   } else {
@@ -360,20 +325,13 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
   }
   if (rc < 0) {
     if (rc != PCRE_ERROR_NOMATCH) {
-      ThreadState& state = thread_state_data;
-      state.failed_rc = rc;
       // The library gives the offset of the bad character in the vector.
       bool utf_error = rc == PCRE_ERROR_BADUTF8 || rc == PCRE_ERROR_SHORTUTF8;
-      state.bad_utf = utf_error && vector_size >= 2 && vector[0] >= 0 ? static_cast<std::size_t>(vector[0]) + 1 : 0;
+      record_failure(rc, utf_error && vector_size >= 2 && vector[0] >= 0 ? static_cast<std::size_t>(vector[0]) + 1 : 0);
     }
     return {status_of(rc), 0};
   }
-  std::size_t pairs = rc == 0 ? room : static_cast<std::size_t>(rc);
-  // The count is one more than the highest group set; the JIT also counts
-  // groups set on a path it then left (/((.)|a|(?<=a))*/ and the like), which
-  // the interpreter does not.
-  while (pairs > 1 && vector[2 * pairs - 2] < 0) --pairs;
-  if (pairs > pair_capacity) pairs = pair_capacity;
+  std::size_t pairs = reported_pairs(vector, rc == 0 ? room : static_cast<std::size_t>(rc), pair_capacity);
   for (std::size_t i = 0; i < 2 * pairs; ++i) {
     offsets[i] = vector[i] < 0 ? kUnset : static_cast<std::size_t>(vector[i]);
   }
@@ -386,7 +344,7 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   const Code* code = session.code;
   int exec_options = kExecMap.bits[options & exec_option::kAll];
   if (session.jit == nullptr || session.storage == nullptr || (exec_options & PCRE_ANCHORED) != 0 ||
-      (code->utf && (exec_options & PCRE_NO_UTF8_CHECK) == 0) || length > static_cast<std::size_t>(INT_MAX) ||
+      (code->facts.utf && (exec_options & PCRE_NO_UTF8_CHECK) == 0) || length > static_cast<std::size_t>(INT_MAX) ||
       offset > length) {
     return MatchStatus::kError;
   }
@@ -397,34 +355,27 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   bounded.match_limit = match_limit;
   // The whole match is all a count needs: one pair and its workspace.
   constexpr int kVectorSize = 3;
-  int at = static_cast<int>(offset);
+  const pcre* compiled = code->code;
   const int end = static_cast<int>(length);
-  unsigned long counted = 0;
-  MatchStatus status = MatchStatus::kMatch;
-  while (limit == 0 || counted < limit) {
-    int rc = pcre_jit_exec(code->code, &bounded, subject, end, at, exec_options, vector, kVectorSize, stack);
+  auto attempt = [&](std::size_t at, std::size_t& begin, std::size_t& stop) {
+    int rc = pcre_jit_exec(compiled, &bounded, subject, end, static_cast<int>(at), exec_options, vector,
+                           kVectorSize, stack);
     if (rc < 0) {
-      if (rc != PCRE_ERROR_NOMATCH) {
-        thread_state_data.failed_rc = rc;
-        thread_state_data.bad_utf = 0;
-      }
-      status = status_of(rc);
-      break;
+      if (rc != PCRE_ERROR_NOMATCH) record_failure(rc);
+      return status_of(rc);
     }
-    if (vector[0] < at || vector[1] <= vector[0]) break;
-    ++counted;
-    at = vector[1];
-  }
-  offset = static_cast<std::size_t>(at);
-  count += counted;
-  return status;
+    begin = static_cast<std::size_t>(vector[0]);
+    stop = static_cast<std::size_t>(vector[1]);
+    return MatchStatus::kMatch;
+  };
+  return count_loop(attempt, offset, limit, count);
 }
 
 Failure last_failure(const char*& message, std::size_t& position) noexcept {
-  const ThreadState& state = thread_state_data;
-  position = state.bad_utf;
+  const FailureRecord& record = failure_record();
+  position = record.bad_utf;
   // PCRE 8 has no text for its match errors; these are its manual's words.
-  switch (state.failed_rc) {
+  switch (record.rc) {
     case PCRE_ERROR_MATCHLIMIT:
       message = "match limit exceeded";
       return Failure::kMatchLimit;
@@ -452,13 +403,6 @@ Failure last_failure(const char*& message, std::size_t& position) noexcept {
       return Failure::kInternal;
   }
 }
-
-bool steps_by_start(const Code* code) noexcept { return code->by_start; }
-bool skips_lf_after_cr(const Code* code) noexcept { return code->skip_lf; }
-
-std::size_t capture_count(const Code* code) noexcept { return code->captures; }
-bool is_utf(const Code* code) noexcept { return code->utf; }
-bool crlf_is_newline(const Code* code) noexcept { return code->crlf; }
 
 NameTable name_table(const Code* code) noexcept {
   int count = 0;

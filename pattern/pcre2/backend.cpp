@@ -11,8 +11,8 @@
 static_assert(PCRE2_UNSET == SIZE_MAX, "unset offsets are copied as they are");
 
 #include "pattern/backend.h"
+#include "pattern/backend_shared.h"
 #include "pattern/budget.h"
-#include "pattern/jit_faults.h"
 #include "pattern/options.h"
 #include "pattern/utf8.h"
 
@@ -20,16 +20,14 @@ namespace pattern::backend {
 
 struct Code {
   pcre2_code* code;
-  bool jit;
-  bool utf;
-  bool crlf;
-  bool by_start;  // see steps_by_start
-  bool skip_lf;
-  std::size_t captures;
+  CodeFacts facts;
 };
 
 namespace {
 
+// The library's own names for the package's options.  The other backend
+// has tables of the same shape, as it must: only a backend file may name
+// its library's bits.
 constexpr OptionName<std::uint32_t> kCompileNames[] = {
     {compile_option::kCaseless, PCRE2_CASELESS},
     {compile_option::kMultiline, PCRE2_MULTILINE},
@@ -84,30 +82,17 @@ struct ThreadState {
   pcre2_match_context* context;
   pcre2_jit_stack* stack;
   bool stack_tried;
-  bool cleaner_made;
-  int failed_rc;        // of the last failed attempt
-  std::size_t bad_utf;  // its one-based position of a bad UTF-8 byte, or 0
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local ThreadState thread_state_data{};
 
-// Frees the thread's state when the thread ends; made at the first
-// allocation, off the per-call path.
-struct ThreadCleaner {
-  ~ThreadCleaner() {
-    ThreadState& state = thread_state_data;
-    if (state.data != nullptr) pcre2_match_data_free(state.data);
-    if (state.context != nullptr) pcre2_match_context_free(state.context);
-    if (state.stack != nullptr) pcre2_jit_stack_free(state.stack);
-    state = ThreadState{};
-  }
-};
-
-void make_cleaner(ThreadState& state) {
-  if (state.cleaner_made) return;
-  state.cleaner_made = true;
-  thread_local ThreadCleaner cleaner;
-  (void)cleaner;
+// Frees the thread's state when the thread ends.
+void release_thread_state() {
+  ThreadState& state = thread_state_data;
+  if (state.data != nullptr) pcre2_match_data_free(state.data);
+  if (state.context != nullptr) pcre2_match_context_free(state.context);
+  if (state.stack != nullptr) pcre2_jit_stack_free(state.stack);
+  state = ThreadState{};
 }
 
 ThreadState& thread_state() { return thread_state_data; }
@@ -117,7 +102,7 @@ ThreadState& thread_state() { return thread_state_data; }
 pcre2_match_data* match_data_of(ThreadState& state, std::uint32_t pairs) {
   if (pairs < kDefaultPairs) pairs = kDefaultPairs;
   if (state.data == nullptr || state.pairs < pairs) {
-    make_cleaner(state);
+    release_at_thread_exit(release_thread_state);
     pcre2_match_data* grown = pcre2_match_data_create(pairs, nullptr);
     if (grown == nullptr) return nullptr;
     if (state.data != nullptr) pcre2_match_data_free(state.data);
@@ -132,7 +117,7 @@ pcre2_match_data* match_data_of(ThreadState& state, std::uint32_t pairs) {
 // machine stack.
 pcre2_match_context* context_of(ThreadState& state, bool jit) {
   if (state.context == nullptr) {
-    make_cleaner(state);
+    release_at_thread_exit(release_thread_state);
     state.context = pcre2_match_context_create(nullptr);
     if (state.context == nullptr) return nullptr;
   }
@@ -166,6 +151,7 @@ std::uint32_t info_number(const pcre2_code* code, std::uint32_t what) {
 }  // namespace
 
 const char* name() noexcept { return "pcre2"; }
+faults::Library library() noexcept { return faults::kPcre2; }
 
 bool jit_available() noexcept {
   static const bool available = [] {
@@ -184,7 +170,8 @@ const char* library_version() noexcept {
   return text;
 }
 
-Code* compile(std::string_view text, unsigned options, const unsigned char* tables, std::string& message,
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
+              const faults::Preparation& preparation, bool has_verb, std::string& message,
               std::size_t& error_offset) noexcept {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   if (context == nullptr) {
@@ -197,19 +184,8 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   // refuse by default.
   pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALLOW_LOOKAROUND_BSK);
 #endif
-  // PCRE2 10.42, like PCRE 8.39, takes wrong start-up facts from a pattern
-  // that begins with a positive lookahead followed by an optional item:
-  // /(?=a)\d?a/ and /(?=a)a?a/ miss "a", /(?=a)(?:b|)a/ misses "xa", in the
-  // interpreter and the JIT alike.  As on PCRE 8, every pattern with a
-  // positive lookahead goes without the start-up optimisations.  So does
-  // one with a back reference inside the group it names, for which the
-  // minimum length counts the reference even when it is optional:
-  // /(b|\1?)a/ and /x(b|\1?)a/ miss "xa", which Perl matches with the
-  // group empty.  (PCRE 8's study has the same fault; its backend studies
-  // no pattern with a back reference.)
-  PatternReading reading = read_pattern(text, options);
   std::uint32_t compile_options = map_options(kCompileNames, options);
-  if (reading.lookahead || reading.self_reference) compile_options |= PCRE2_NO_START_OPTIMIZE;
+  if (!preparation.start_optimize) compile_options |= PCRE2_NO_START_OPTIMIZE;
   int error = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), compile_options,
@@ -227,15 +203,9 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     error_offset = offset;
     return nullptr;
   }
-  // A pattern the JIT cannot take (or a library without JIT) is matched by
-  // the interpreter; so is one whose JIT code PCRE2 10.42 gets wrong as
-  // PCRE 8.39 did: a group repeated possessively, and captures inside a
-  // lookaround, which the JIT leaves unset where the interpreter keeps
-  // them, /(((?=.|$()()())())|a)*/ on "aa" and the like; so do groups a
-  // subroutine call set, and the start positions a backtracking verb acts
-  // on differ.
-  bool jit = !reading.possessive_group && !reading.capture_in_lookaround && !reading.subroutine_call &&
-             !reading.control_verb && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
+  // A pattern the JIT cannot take (or a library without JIT), or one the
+  // preparation keeps from it, is matched by the interpreter.
+  bool jit = preparation.jit && pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) == 0;
   if (jit) {
     std::size_t size = 0;
     jit = pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;
@@ -243,13 +213,14 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   std::uint32_t newline = info_number(code, PCRE2_INFO_NEWLINE);
   std::uint32_t all_options = info_number(code, PCRE2_INFO_ALLOPTIONS);
   bool crlf = newline == PCRE2_NEWLINE_CRLF || newline == PCRE2_NEWLINE_ANY || newline == PCRE2_NEWLINE_ANYCRLF;
-  // \G anywhere (even quoted) is taken as one: a search is then only
-  // bounded by the match limit, never answered otherwise.
-  bool by_start = (all_options & PCRE2_ANCHORED) == 0 && !reading.control_verb &&
-                  text.find("\\G") == std::string_view::npos;
-  auto* object = new (std::nothrow)
-      Code{code, jit, (all_options & PCRE2_UTF) != 0, crlf, by_start,
-           crlf && info_number(code, PCRE2_INFO_HASCRORLF) == 0, info_number(code, PCRE2_INFO_CAPTURECOUNT)};
+  CodeFacts facts;
+  facts.jit = jit;
+  facts.utf = (all_options & PCRE2_UTF) != 0;
+  facts.crlf = crlf;
+  facts.by_start = may_step_by_start(text, (all_options & PCRE2_ANCHORED) != 0, has_verb);
+  facts.skip_lf = crlf && info_number(code, PCRE2_INFO_HASCRORLF) == 0;
+  facts.captures = info_number(code, PCRE2_INFO_CAPTURECOUNT);
+  auto* object = new (std::nothrow) Code{code, facts};
   if (object == nullptr) {
     pcre2_code_free(code);
     message.clear();
@@ -263,9 +234,8 @@ void release(Code* code) noexcept {
   delete code;
 }
 
-bool has_match_data(const Code* code) noexcept { return code->jit; }
-
-bool has_jit_code(const Code* code) noexcept { return code->jit; }
+bool has_match_data(const Code* code) noexcept { return code->facts.jit; }
+const CodeFacts& facts_of(const Code* code) noexcept { return code->facts; }
 
 Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept {
   Session session;
@@ -273,7 +243,7 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
   session.use_match_data = use_match_data;
   session.pair_capacity = pair_capacity > UINT16_MAX ? UINT16_MAX : pair_capacity;
   ThreadState& state = thread_state();
-  bool jit = use_match_data && code->jit;
+  bool jit = use_match_data && code->facts.jit;
   pcre2_match_context* context = context_of(state, jit);
   if (context != nullptr) {
     pcre2_set_depth_limit(context, limit(Limit::kDepth));
@@ -281,7 +251,7 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
   }
   // Room for every group of the pattern as well, so that the count is
   // always the library's (below) and a full vector the package's reading.
-  std::size_t room = session.pair_capacity < code->captures + 1 ? code->captures + 1 : session.pair_capacity;
+  std::size_t room = offset_room(session.pair_capacity, code->facts.captures);
   if (room > UINT16_MAX) room = UINT16_MAX;
   pcre2_match_data* data = match_data_of(state, static_cast<std::uint32_t>(room));
   if (context != nullptr && data != nullptr) {
@@ -294,35 +264,30 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
 
 MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
                    unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept {
-  ThreadState& state = thread_state_data;
-  if (length > static_cast<std::size_t>(INT_MAX) || start > length) {
-    state.failed_rc = PCRE2_ERROR_BADOFFSET;
-    return {MatchStatus::kError, 0};
+  MatchStatus refusal = refusal_of(session, length, start);
+  if (refusal != MatchStatus::kMatch) {
+    record_failure(refusal == MatchStatus::kNoMemory ? PCRE2_ERROR_NOMEMORY : PCRE2_ERROR_BADOFFSET);
+    return {refusal, 0};
   }
   const Code* code = session.code;
-  if (session.storage == nullptr) {
-    state.failed_rc = PCRE2_ERROR_NOMEMORY;
-    return {MatchStatus::kNoMemory, 0};
-  }
   // PCRE2 checks only the part of the subject a match could look at; PCRE
   // checked all of it, and an invalid subject gives no match whatever the
   // start.  The package checks as PCRE did and then tells PCRE2 not to.
-  if (code->utf && (options & exec_option::kNoUtfCheck) == 0) {
+  if (code->facts.utf && (options & exec_option::kNoUtfCheck) == 0) {
     if (!valid_utf8(subject, length)) {
       // The library's own check from the subject's start tells which error
       // and where: it reads to the end.
-      state.failed_rc = pcre2_match(code->code, reinterpret_cast<PCRE2_SPTR>(subject), length, 0, PCRE2_NO_JIT,
-                                    thread_state_data.data, static_cast<pcre2_match_context*>(session.context));
-      state.bad_utf = state.failed_rc < 0 ? pcre2_get_startchar(thread_state_data.data) + 1 : 0;
-      if (state.failed_rc > PCRE2_ERROR_UTF8_ERR1 || state.failed_rc < PCRE2_ERROR_UTF8_ERR21) {
-        state.failed_rc = PCRE2_ERROR_UTF8_ERR1;
-        state.bad_utf = 0;
+      int rc = pcre2_match(code->code, reinterpret_cast<PCRE2_SPTR>(subject), length, 0, PCRE2_NO_JIT,
+                           thread_state_data.data, static_cast<pcre2_match_context*>(session.context));
+      if (rc > PCRE2_ERROR_UTF8_ERR1 || rc < PCRE2_ERROR_UTF8_ERR21) {
+        record_failure(PCRE2_ERROR_UTF8_ERR1);
+      } else {
+        record_failure(rc, pcre2_get_startchar(thread_state_data.data) + 1);
       }
       return {MatchStatus::kBadUtf, 0};
     }
     if (!starts_character(subject, length, start)) {
-      state.failed_rc = PCRE2_ERROR_BADUTFOFFSET;
-      state.bad_utf = 0;
+      record_failure(PCRE2_ERROR_BADUTFOFFSET);
       return {MatchStatus::kBadUtf, 0};
     }
   }
@@ -336,7 +301,7 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
   auto text = reinterpret_cast<PCRE2_SPTR>(subject != nullptr ? subject : "");
   pcre2_set_match_limit(context, match_limit);
   int rc;
-  if (use_match_data && code->jit && (bits & PCRE2_ANCHORED) == 0) {
+  if (use_match_data && code->facts.jit && (bits & PCRE2_ANCHORED) == 0) {
     // The JIT's own entry: no option checks, and no UTF check, which the
     // package has made.
     rc = pcre2_jit_match(code->code, text, length, start, bits, data, context);
@@ -346,21 +311,13 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
     rc = pcre2_match(code->code, text, length, start, bits, data, context);
   }
   if (rc < 0) {
-    if (rc != PCRE2_ERROR_NOMATCH) {
-      state.failed_rc = rc;
-      state.bad_utf = 0;
-    }
+    if (rc != PCRE2_ERROR_NOMATCH) record_failure(rc);
     return {status_of(rc), 0};
   }
   // The match data may hold more pairs than asked for: report only those.
   std::size_t held = pcre2_get_ovector_count(data);
-  std::size_t pairs = rc == 0 ? held : static_cast<std::size_t>(rc);
   const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
-  // The count is one more than the highest group set, as PCRE gives it;
-  // PCRE2 also counts groups set on a path it then left (a subroutine call,
-  // a repeated group), in the JIT and the interpreter alike.
-  while (pairs > 1 && vector[2 * pairs - 2] == PCRE2_UNSET) --pairs;
-  if (pairs > pair_capacity) pairs = pair_capacity;
+  std::size_t pairs = reported_pairs(vector, rc == 0 ? held : static_cast<std::size_t>(rc), pair_capacity);
   std::memcpy(offsets, vector, 2 * pairs * sizeof(std::size_t));
   return {MatchStatus::kMatch, pairs};
 }
@@ -371,43 +328,35 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   const Code* code = session.code;
   std::uint32_t bits = kExecMap.bits[options & exec_option::kAll];
   // The package checks UTF-8 itself, at the first attempt of an iteration.
-  if (!session.use_match_data || !code->jit || session.storage == nullptr || (bits & PCRE2_ANCHORED) != 0 ||
-      (code->utf && (options & exec_option::kNoUtfCheck) == 0) || length > static_cast<std::size_t>(INT_MAX) ||
-      offset > length) {
+  if (!session.use_match_data || !code->facts.jit || session.storage == nullptr || (bits & PCRE2_ANCHORED) != 0 ||
+      (code->facts.utf && (options & exec_option::kNoUtfCheck) == 0) ||
+      length > static_cast<std::size_t>(INT_MAX) || offset > length) {
     return MatchStatus::kError;
   }
   pcre2_match_data* data = thread_state_data.data;
   auto* context = static_cast<pcre2_match_context*>(session.context);
   const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
   auto text = reinterpret_cast<PCRE2_SPTR>(subject);
+  const pcre2_code* compiled = code->code;
   pcre2_set_match_limit(context, match_limit);
-  std::size_t at = offset;
-  unsigned long counted = 0;
-  MatchStatus status = MatchStatus::kMatch;
-  while (limit == 0 || counted < limit) {
-    int rc = pcre2_jit_match(code->code, text, length, at, bits, data, context);
+  auto attempt = [&](std::size_t at, std::size_t& begin, std::size_t& end) {
+    int rc = pcre2_jit_match(compiled, text, length, at, bits, data, context);
     if (rc < 0) {
-      if (rc != PCRE2_ERROR_NOMATCH) {
-        thread_state_data.failed_rc = rc;
-        thread_state_data.bad_utf = 0;
-      }
-      status = status_of(rc);
-      break;
+      if (rc != PCRE2_ERROR_NOMATCH) record_failure(rc);
+      return status_of(rc);
     }
-    if (vector[0] < at || vector[1] <= vector[0]) break;
-    ++counted;
-    at = vector[1];
-  }
-  offset = at;
-  count += counted;
-  return status;
+    begin = vector[0];
+    end = vector[1];
+    return MatchStatus::kMatch;
+  };
+  return count_loop(attempt, offset, limit, count);
 }
 
 Failure last_failure(const char*& message, std::size_t& position) noexcept {
-  const ThreadState& state = thread_state_data;
+  const FailureRecord& record = failure_record();
   thread_local char text[256];
-  int rc = state.failed_rc;
-  position = state.bad_utf;
+  int rc = record.rc;
+  position = record.bad_utf;
   message = pcre2_get_error_message(rc, reinterpret_cast<PCRE2_UCHAR*>(text), sizeof text) >= 0 ? text : "";
   if (rc == PCRE2_ERROR_MATCHLIMIT) return Failure::kMatchLimit;
   if (rc == PCRE2_ERROR_DEPTHLIMIT) return Failure::kDepthLimit;
@@ -418,13 +367,6 @@ Failure last_failure(const char*& message, std::size_t& position) noexcept {
   if (rc == PCRE2_ERROR_NOMEMORY) return Failure::kNoMemory;
   return Failure::kInternal;
 }
-
-bool steps_by_start(const Code* code) noexcept { return code->by_start; }
-bool skips_lf_after_cr(const Code* code) noexcept { return code->skip_lf; }
-
-std::size_t capture_count(const Code* code) noexcept { return code->captures; }
-bool is_utf(const Code* code) noexcept { return code->utf; }
-bool crlf_is_newline(const Code* code) noexcept { return code->crlf; }
 
 NameTable name_table(const Code* code) noexcept {
   std::uint32_t count = info_number(code->code, PCRE2_INFO_NAMECOUNT);

@@ -1,4 +1,4 @@
-#include "pattern/jit_faults.h"
+#include "pattern/reading.h"
 
 #include <cstddef>
 #include <vector>
@@ -399,11 +399,6 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
     all = PatternReading{true, true, true, true, true, true, true, true, text.size()};
   }
   return all;
-}
-
-bool jit_gives_exact_captures(std::string_view text, unsigned options) noexcept {
-  PatternReading reading = read_pattern(text, options);
-  return !reading.possessive_group && !reading.capture_in_lookaround;
 }
 
 }  // namespace pattern

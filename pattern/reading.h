@@ -1,0 +1,45 @@
+// The reading of a pattern as the library reads it, for the constructs
+// that the library faults of pattern/library_faults.h need.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace pattern {
+
+// What the reading found.  Each mark is a construct that some row of the
+// table of library faults names; the rows decide what follows from it.
+struct PatternReading {
+  // A group repeated possessively: (a)*+ (a){2}+.
+  bool possessive_group = false;
+  // A back reference, \1 \g{-1} \k<n> (?P=n), a condition, or a recursion
+  // or subroutine call.
+  bool back_reference = false;
+  // A back reference inside the group it names, or one whose group the
+  // reading cannot tell, inside any group.
+  bool self_reference = false;
+  // A recursion or subroutine call: (?R) (?1) (?&n) \g<1>.
+  bool subroutine_call = false;
+  // A backtracking control verb: (*SKIP) (*PRUNE) (*COMMIT) (*THEN)
+  // (*MARK) (*ACCEPT) (*FAIL); not the settings at a pattern's start.
+  bool control_verb = false;
+  // The verb (*ACCEPT).
+  bool accept = false;
+  // A capturing group inside a lookaround.
+  bool capture_in_lookaround = false;
+  // A positive lookahead, (?= ...).
+  bool lookahead = false;
+  // The deepest nesting of groups: both libraries' compilers recurse once
+  // per level on the machine stack.
+  std::size_t nesting = 0;
+};
+
+// Reads `text` with the package's compile options (the letter x matters)
+// the way the library does: \Q...\E is literal, a class is one item, white
+// space and # comments are skipped under x, which (?x) (?-x) and (?x:...)
+// switch for the rest of their group, and (?#...) is a comment.  Where the
+// reading is unsure it sets the mark: the interpreter costs speed, never a
+// result.
+PatternReading read_pattern(std::string_view text, unsigned options) noexcept;
+
+}  // namespace pattern
