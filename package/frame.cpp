@@ -45,7 +45,14 @@ APIRET reply(PRXSTRING result, Code code) noexcept {
   } else if (code != Code::kNoMatch) {
     pattern::clear_failure();
   }
-  return reply(result, text(code));
+  // Every code's text is a few bytes: written here, without a copy call.
+  std::string_view written = text(code);
+  static_assert(kResultBufferSize > 8, "a code's text fits the interpreter's buffer");
+  char* buffer = result->strptr;
+  for (std::size_t i = 0; i < written.size(); ++i) buffer[i] = written[i];
+  buffer[written.size()] = '\0';
+  result->strlength = written.size();
+  return kDone;
 }
 
 APIRET reply(PRXSTRING result, std::string_view text) noexcept {

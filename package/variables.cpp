@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "package/frame.h"
 
@@ -305,7 +306,125 @@ Code finish_batch(ElementBatch& batch) noexcept {
   return batch.failure;
 }
 
+namespace {
+
+// PCREExec's elements, set call after call into one stem: the names
+// STEM.0 .. STEM.n and their request blocks are written once per thread
+// and stem, and a call writes only the values and the chain.  Longer stem
+// names and more values go through a batch.  Heap memory a pointer at a
+// fixed offset from the thread pointer leads to (see the backends' thread
+// state), made at the thread's first PCREExec and freed when it ends.
+constexpr std::size_t kKeptStem = 40;
+constexpr std::size_t kKeptElements = 1 + 2 * 32;  // stem.0 and 32 pairs
+constexpr std::size_t kKeptNameRoom = kKeptStem + 8;  // the stem, a full stop, three digits, NUL
+constexpr std::size_t kKeptValueRoom = 24;            // the digits of any offset
+
+struct KeptPositions {
+  std::size_t stem_length;  // of the stem the names are written for; 0: none yet
+  char stem[kKeptStem];
+  char names[kKeptElements][kKeptNameRoom];
+  char values[kKeptElements][kKeptValueRoom];
+  SHVBLOCK blocks[kKeptElements];
+  SHVBLOCK fetches[kKeptElements];  // one behind each set that made a new element
+  char no_room[1];
+};
+
+struct PackageThread {
+  KeptPositions* positions;
+  bool cleaner_made;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local PackageThread package_thread{};
+
+struct PackageThreadCleaner {
+  ~PackageThreadCleaner() {
+    delete package_thread.positions;
+    package_thread.positions = nullptr;
+  }
+};
+
+// The thread's kept names for `stem`, written now when they are not yet;
+// null when none can be had (no memory, or a stem too long to keep).
+KeptPositions* kept_positions(std::string_view stem) {
+  PackageThread& thread = package_thread;
+  KeptPositions* kept = thread.positions;
+  if (kept != nullptr && kept->stem_length == stem.size() && std::memcmp(kept->stem, stem.data(), stem.size()) == 0) {
+    return kept;
+  }
+  if (stem.empty() || stem.size() > kKeptStem || !names_readable_stem(stem)) return nullptr;
+  if (kept == nullptr) {
+    if (!thread.cleaner_made) {
+      thread.cleaner_made = true;
+      thread_local PackageThreadCleaner cleaner;
+      (void)cleaner;
+    }
+    kept = new (std::nothrow) KeptPositions;
+    if (kept == nullptr) return nullptr;
+    thread.positions = kept;
+  }
+  std::memcpy(kept->stem, stem.data(), stem.size());
+  kept->stem_length = stem.size();
+  for (std::size_t i = 0; i < kKeptElements; ++i) {
+    char* name = kept->names[i];
+    std::memcpy(name, stem.data(), stem.size());
+    name[stem.size()] = '.';
+    char* end = decimal_at(name + stem.size() + 1, i);
+    *end = '\0';
+    auto length = static_cast<std::size_t>(end - name);
+    SHVBLOCK& set = kept->blocks[i];
+    set.shvname.strptr = name;
+    set.shvname.strlength = length;
+    set.shvvalue.strptr = kept->values[i];
+    set.shvnamelen = 0;
+    set.shvcode = RXSHV_SYSET;
+    SHVBLOCK& fetch = kept->fetches[i];
+    fetch.shvname = set.shvname;
+    fetch.shvnamelen = length;
+    fetch.shvvalue.strptr = kept->no_room;
+    fetch.shvvalue.strlength = 0;
+    fetch.shvvaluelen = 0;
+    fetch.shvcode = RXSHV_SYFET;
+  }
+  return kept;
+}
+
+[[gnu::always_inline]] inline void set_kept_value(SHVBLOCK& block, unsigned long value) {
+  char* text = block.shvvalue.strptr;
+  auto length = static_cast<std::size_t>(decimal_at(text, value) - text);
+  block.shvvalue.strlength = length;
+  block.shvvaluelen = length;
+  block.shvret = 0;
+  block.shvnext = &block + 1;
+}
+
+// As a batch sets them, with the fetches behind the new elements.
+Code set_kept_positions(KeptPositions& kept, const std::size_t* offsets, unsigned long count) {
+  set_kept_value(kept.blocks[0], count);
+  for (unsigned long i = 0; i < count; ++i) {
+    std::size_t offset = offsets[i];
+    set_kept_value(kept.blocks[i + 1], offset == pattern::kUnset ? 0 : offset + 1);
+  }
+  kept.blocks[count].shvnext = nullptr;
+  ULONG answer = RexxVariablePool(kept.blocks);
+  if ((answer & RXSHV_NEWV) != 0 && answer != RXSHV_NOAVL) {
+    SHVBLOCK* last = nullptr;
+    for (unsigned long i = count + 1; i-- > 0;) {
+      if ((kept.blocks[i].shvret & RXSHV_NEWV) == 0) continue;
+      kept.fetches[i].shvnext = last;
+      kept.fetches[i].shvret = 0;
+      last = &kept.fetches[i];
+    }
+    if (last != nullptr) RexxVariablePool(last);
+  }
+  return set_answer(answer);
+}
+
+}  // namespace
+
 Code set_positions(std::string_view stem, const std::size_t* offsets, unsigned long count) noexcept {
+  if (count < kKeptElements) {
+    if (KeptPositions* kept = kept_positions(stem)) return set_kept_positions(*kept, offsets, count);
+  }
   ElementBatch batch;
   start_batch(batch, stem);
   add_element_number(batch, 0, count);

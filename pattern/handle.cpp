@@ -133,12 +133,47 @@ bool parse_handle(std::string_view text, Target& target) noexcept {
   return look_up(key, study, target);
 }
 
+namespace {
+
+// The handle text in the issued form the calling thread read last, and its
+// two numbers: a program passes one handle call after call.  Reading a
+// text is a function of its bytes alone, so this can never give another
+// answer than reading it again; whether the numbers still name a live
+// pattern is looked up at every call.  Plain data at a fixed offset from
+// the thread pointer (see the backends' thread state).
+struct LastRead {
+  bool filled;
+  char text[kHandleLength];
+  std::int64_t key;
+  std::int64_t study;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local LastRead last_read{};
+
+// The issued form, through the thread's last reading when it is the same.
+bool read_issued_cached(const char* bytes, std::size_t size, std::int64_t& key, std::int64_t& study) {
+  LastRead& last = last_read;
+  if (size == kHandleLength && last.filled && std::memcmp(bytes, last.text, kHandleLength) == 0) {
+    key = last.key;
+    study = last.study;
+    return true;
+  }
+  if (!read_issued_form(std::string_view(bytes, size), key, study)) return false;
+  std::memcpy(last.text, bytes, kHandleLength);
+  last.key = key;
+  last.study = study;
+  last.filled = true;
+  return true;
+}
+
+}  // namespace
+
 bool parse_handle_argument(const char* bytes, std::size_t size, Target& target) noexcept {
   std::int64_t key = 0;
   std::int64_t study = 0;
   // A NUL fails the issued form's tests, so only another form needs the cut.
   if (bytes == nullptr) return false;
-  if (!read_issued_form(std::string_view(bytes, size), key, study)) {
+  if (!read_issued_cached(bytes, size, key, study)) {
     const void* nul = std::memchr(bytes, '\0', size);
     std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
     if (!read_handle(std::string_view(bytes, length), key, study)) return false;

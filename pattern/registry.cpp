@@ -357,12 +357,49 @@ IssueStatus issue_new(std::string_view text, unsigned options, const unsigned ch
   }
 }
 
+namespace {
+
+// The key the calling thread looked up last and where it led: a program
+// matches with one pattern call after call, and this spares those calls
+// the walk from the key to its record.  Only a shortcut of `find`: what it
+// gives is held and validated by still_found exactly as a fresh find's
+// answer is, so a key freed since (its slot 0 for good) or a chunk retired
+// since fails as it would, and a record recycled for another pattern is
+// never reached through a key that no longer names it.  Plain data at a
+// fixed offset from the thread pointer (see the backends' thread state).
+struct LastLookup {
+  std::int64_t key;
+  std::uint32_t index;
+  Found found;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local LastLookup last_lookup{};
+
+// The record `key` leads to, found but not yet held; false when it names
+// nothing now.
+bool find_key_record(std::int64_t key, std::uint32_t& index, Found& found) {
+  LastLookup& last = last_lookup;
+  if (last.key == key && last.found.object != nullptr) {
+    index = last.index;
+    found = last.found;
+    return true;
+  }
+  index = slot_of_key(static_cast<std::uint32_t>(key));
+  if (!find(index, found)) return false;
+  last.key = key;
+  last.index = index;
+  last.found = found;
+  return true;
+}
+
+}  // namespace
+
 const Compiled* acquire(std::int64_t key, Hazard*& hazard) noexcept {
   hazard = nullptr;
   if (key < 1 || key > kMaxHandleNumber) return nullptr;
-  std::uint32_t index = slot_of_key(static_cast<std::uint32_t>(key));
+  std::uint32_t index = 0;
   Found found;
-  if (!find(index, found)) return nullptr;
+  if (!find_key_record(key, index, found)) return nullptr;
   Compiled* object = found.object;
   Hazard* own = own_hazard();
   if (own != nullptr && own->held.load(std::memory_order_relaxed) == nullptr) {
@@ -375,6 +412,7 @@ const Compiled* acquire(std::int64_t key, Hazard*& hazard) noexcept {
       return object;
     }
     own->held.store(nullptr, std::memory_order_seq_cst);
+    last_lookup.found.object = nullptr;
     return nullptr;
   }
   // A count of 0 is a released record; it is never raised from there.
@@ -385,6 +423,7 @@ const Compiled* acquire(std::int64_t key, Hazard*& hazard) noexcept {
   // Held now, but perhaps a record recycled for another pattern.
   if (!still_found(index, found)) {
     release(object, nullptr);
+    last_lookup.found.object = nullptr;
     return nullptr;
   }
   return object;
