@@ -432,6 +432,22 @@ Code set_positions(std::string_view stem, const std::size_t* offsets, unsigned l
   return finish_batch(batch);
 }
 
+void start_numbered(NumberedStem& names, std::string_view stem) noexcept {
+  if (stem.size() + 1 + kNumberTextSize > sizeof names.text) {
+    names.prefix_length = 0;
+    return;
+  }
+  std::memcpy(names.text, stem.data(), stem.size());
+  names.text[stem.size()] = '.';
+  names.prefix_length = stem.size() + 1;
+}
+
+std::string_view numbered(NumberedStem& names, unsigned long number) noexcept {
+  if (names.prefix_length == 0) return std::string_view(names.text, sizeof names.text);
+  char* end = decimal_at(names.text + names.prefix_length, number);
+  return std::string_view(names.text, static_cast<std::size_t>(end - names.text));
+}
+
 void drop_stem(std::string_view stem) noexcept {
   char name[kMaxStemName + 2];
   std::size_t length = stem.size() < kMaxStemName ? stem.size() : kMaxStemName;

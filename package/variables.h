@@ -149,6 +149,19 @@ Code finish_batch(ElementBatch& batch) noexcept;
 // pattern::kUnset).  Gives the batch's failure.
 Code set_positions(std::string_view stem, const std::size_t* offsets, unsigned long count) noexcept;
 
+// The names stem.1, stem.2 ... of the element stems below one stem (the
+// matches of PCREExecAll, the records of PCREGrep), built in one buffer:
+// the stem and its full stop once, each number written behind them.  A
+// stem too long for a batch gives a name continue_batch refuses.
+struct NumberedStem {
+  char text[kMaxBatchStem + 1];
+  std::size_t prefix_length;  // 0 when the stem is too long
+};
+
+void start_numbered(NumberedStem& names, std::string_view stem) noexcept;
+// Valid until the next call; the batch copies it.
+std::string_view numbered(NumberedStem& names, unsigned long number) noexcept;
+
 // Drops the stem `stem` (the name without its full stop, read as a REXX
 // program's DROP reads it): every element and the default value go.
 void drop_stem(std::string_view stem) noexcept;
@@ -158,6 +171,26 @@ void drop_stem(std::string_view stem) noexcept;
 // never leaves a partial result (stem.0 set, elements behind it missing).
 // Gives `code`.
 Code drop_on_failure(std::string_view stem, Code code) noexcept;
+
+// Whether replace_stem gives "-1" when it sets stem.0 = 0.
+enum class NoneFound { kOk, kNoMatch };
+
+// A stem replaced as a whole, as every function that writes many elements
+// replaces its stem: dropped first, so that nothing of an earlier call stays
+// and the interpreter's pool of the stem starts empty; then stem.0 = count
+// and whatever `fill(batch)` adds, in one batch.  The batch's failure, or
+// "-1" for a count of 0 when `none` says so; "-2" leaves the stem dropped.
+template <typename Fill>
+Code replace_stem(std::string_view stem, unsigned long count, NoneFound none, Fill&& fill) noexcept {
+  drop_stem(stem);
+  ElementBatch batch;
+  start_batch(batch, stem, Stem::kDropped);
+  add_element_number(batch, 0, count);
+  fill(batch);
+  Code stored = finish_batch(batch);
+  if (stored == Code::kOk && count == 0 && none == NoneFound::kNoMatch) return Code::kNoMatch;
+  return drop_on_failure(stem, stored);
+}
 
 // What fetching an element found.
 enum class Fetched {

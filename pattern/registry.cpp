@@ -50,6 +50,7 @@ std::mutex g_mutex;                       // guards everything below
 std::uint32_t g_last_key = 0;  // slot of the last key issued
 std::uint32_t g_last_object = 0;
 std::uint32_t g_last_study = 0;
+std::uint64_t g_last_generation = 0;
 Compiled* g_spare_objects = nullptr;      // released records, linked by next_spare
 // Keys still issued in each chunk of g_keys.  A chunk whose keys were all
 // issued and all freed holds only zeros and no key will ever lead into it
@@ -171,11 +172,12 @@ Compiled* take_record(backend::Code* code, unsigned options, const unsigned char
       if (chunk == nullptr) return nullptr;
       top.store(chunk, std::memory_order_release);
     }
-    record = new (std::nothrow) Compiled{id, nullptr, 0, 0, nullptr, {0}, 0, nullptr, nullptr};
+    record = new (std::nothrow) Compiled{id, 0, nullptr, 0, 0, nullptr, {0}, 0, nullptr, nullptr};
     if (record == nullptr) return nullptr;
     chunk[slot_of(id)].store(record, std::memory_order_release);
     g_last_object = id;
   }
+  record->generation = ++g_last_generation;
   record->code = code;
   record->options = options;
   record->tables = tables;

@@ -257,6 +257,43 @@ ReplacementStatus parse_replacement(std::string_view text, const Target& target,
   return ReplacementStatus::kOk;
 }
 
+namespace {
+
+// The thread's last reading.  `text` is the cache's own copy, which the
+// pieces borrow: it is assigned once per reading and never moved after.
+struct KeptReplacement {
+  const Compiled* object = nullptr;
+  std::uint64_t generation = 0;
+  bool extended = false;
+  std::string text;
+  Replacement replacement;
+};
+
+thread_local KeptReplacement kept_replacement;
+
+}  // namespace
+
+ReplacementStatus cached_replacement(std::string_view text, const Target& target, bool extended,
+                                     const Replacement*& out) {
+  KeptReplacement& kept = kept_replacement;
+  const Compiled* object = target.object;
+  if (kept.object == object && kept.generation == object->generation && kept.extended == extended &&
+      kept.text == text) {
+    out = &kept.replacement;
+    return ReplacementStatus::kOk;
+  }
+  kept.object = nullptr;
+  kept.replacement = Replacement{};
+  kept.text.assign(text.data(), text.size());
+  ReplacementStatus status = parse_replacement(kept.text, target, extended, kept.replacement);
+  if (status != ReplacementStatus::kOk) return status;
+  kept.object = object;
+  kept.generation = object->generation;
+  kept.extended = extended;
+  out = &kept.replacement;
+  return status;
+}
+
 void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
                         std::size_t pairs, TextBuffer& out) {
   CaseState state;

@@ -20,6 +20,7 @@
 // basic Cyrillic letters, every other character copied as it is.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,17 @@ ReplacementStatus parse_replacement(std::string_view text, const Target& target,
 inline bool parse_replacement(std::string_view text, const Target& target, Replacement& out) {
   return parse_replacement(text, target, false, out) == ReplacementStatus::kOk;
 }
+
+// The same reading, kept for the calling thread: a call with the pattern
+// object, text and `extended` of the thread's last successful reading gets
+// that reading again without reading the text; any other call reads it and
+// keeps it in place of the last.  A pattern object freed and its record
+// recycled for another never passes for the first (Compiled::generation),
+// and `text` is compared whole, so the answer is always what
+// parse_replacement gives.  `out` is valid until the thread's next call of
+// this function.  Throws std::bad_alloc.
+ReplacementStatus cached_replacement(std::string_view text, const Target& target, bool extended,
+                                     const Replacement*& out);
 
 // Appends the replacement for one match, whose offsets hold `pairs` pairs
 // (groups at or beyond `pairs` are unset).  Throws std::bad_alloc.
