@@ -3,12 +3,6 @@
 #include "package/variables.h"
 #include "pattern/match.h"
 
-namespace {
-
-constexpr package::MatchLayout kExecLayout{0, 1, 2, 3, 4, true};
-
-}  // namespace
-
 // rc = PCREExec(stem, handle, subject [, start [, options]])
 //   "0": matched; stem.0 = 2n and stem.1 .. stem.2n the one-based positions
 //   of the match and its groups (start, end + 1; 0 0 for an unset group).
@@ -18,10 +12,9 @@ constexpr package::MatchLayout kExecLayout{0, 1, 2, 3, 4, true};
 //   may be partly set), "-2" when it had no memory for one (stem dropped).
 TOLMABIN_HANDLER(PCREExec) {
   using namespace package;
-  return run_matching(Function::kExec, argc, argv, result, kExecLayout, [](const MatchArguments& args) {
-    std::size_t offsets[2 * pattern::kReportedPairs];
-    pattern::MatchOutcome outcome = match_once(args, offsets);
-    if (outcome.status != pattern::MatchStatus::kMatch) return Code::kNoMatch;
-    return drop_on_failure(args.name, set_positions(args.name, offsets, 2ul * outcome.pairs));
-  });
+  return run_one_match(Function::kExec, argc, argv, result,
+                       [](const MatchArguments& args, const std::size_t* offsets, pattern::MatchOutcome outcome) {
+                         if (outcome.status != pattern::MatchStatus::kMatch) return Code::kNoMatch;
+                         return drop_on_failure(args.name, set_positions(args.name, offsets, 2ul * outcome.pairs));
+                       });
 }

@@ -372,7 +372,7 @@ bool parse_count(std::string_view text, unsigned long& count) {
 // Fetches record i into the store's room, or into memory of its own when it
 // is longer than the room (then `own` holds that memory).  On kValue
 // `record` is its text.  Throws std::bad_alloc.
-package::Fetched fetch_record(package::StemWriter& reader, unsigned long i, RecordStore& store,
+package::Fetched fetch_record(package::NumberedStem& reader, unsigned long i, RecordStore& store,
                               std::string_view& record, RexxText& own) {
   ensure_room(store);
   std::size_t length = 0;
@@ -389,8 +389,8 @@ package::Fetched fetch_record(package::StemWriter& reader, unsigned long i, Reco
 }
 
 Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& letters) {
-  package::StemWriter reader;
-  package::start_stem(reader, in);
+  package::NumberedStem reader;
+  package::start_numbered(reader, in);
   char count_text[kCountTextSize];
   std::size_t count_length = 0;
   switch (package::fetch_element(reader, 0, count_text, sizeof count_text, count_length)) {

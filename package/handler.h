@@ -43,11 +43,19 @@ APIRET run_matching(Function function, ULONG argc, const RXSTRING* argv, PRXSTRI
   }
 }
 
-// One attempt of the subject of `args` from its start, as PCREExec and
-// PCREMatch make it; `offsets` holds kReportedPairs pairs.
-inline pattern::MatchOutcome match_once(const MatchArguments& args, std::size_t* offsets) noexcept {
-  return pattern::match(args.target, args.subject, args.subject_length, args.start_offset, args.options, offsets,
-                        pattern::kReportedPairs);
+// The functions of one match (PCREExec, PCREMatch): stem, handle, subject,
+// start, options; one attempt from the start, whose offsets (kReportedPairs
+// pairs) and outcome `work(args, offsets, outcome)` turns into the answer.
+inline constexpr MatchLayout kOneMatchLayout{0, 1, 2, 3, 4, true};
+
+template <typename Work>
+APIRET run_one_match(Function function, ULONG argc, const RXSTRING* argv, PRXSTRING result, Work&& work) noexcept {
+  return run_matching(function, argc, argv, result, kOneMatchLayout, [&](const MatchArguments& args) {
+    std::size_t offsets[2 * pattern::kReportedPairs];
+    pattern::MatchOutcome outcome = pattern::match(args.target, args.subject, args.subject_length,
+                                                   args.start_offset, args.options, offsets, pattern::kReportedPairs);
+    return work(args, static_cast<const std::size_t*>(offsets), outcome);
+  });
 }
 
 // Offsets for a match of `groups` groups (the pattern's capture count, for

@@ -82,12 +82,6 @@ void add_match_texts(ElementBatch& batch, std::string_view stem, const TextLayou
 
 }  // namespace package
 
-namespace {
-
-constexpr package::MatchLayout kMatchLayout{0, 1, 2, 3, 4, true};
-
-}  // namespace
-
 // rc = PCREMatch(stem, handle, subject [, start [, options]])
 //   As PCREExec, and on "0" also the texts: stem.0.g for each group g of
 //   the pattern (stem.0.0 the whole match, "" for an unset group) and
@@ -96,9 +90,8 @@ constexpr package::MatchLayout kMatchLayout{0, 1, 2, 3, 4, true};
 //   memory (the stem dropped if setting had begun).
 TOLMABIN_HANDLER(PCREMatch) {
   using namespace package;
-  return run_matching(Function::kMatch, argc, argv, result, kMatchLayout, [](const MatchArguments& args) {
-    std::size_t offsets[2 * pattern::kReportedPairs];
-    pattern::MatchOutcome outcome = match_once(args, offsets);
+  return run_one_match(Function::kMatch, argc, argv, result,
+                       [](const MatchArguments& args, const std::size_t* offsets, pattern::MatchOutcome outcome) {
     bool matched = outcome.status == pattern::MatchStatus::kMatch;
     TextLayout layout;
     if (matched) layout = text_layout(args.target);

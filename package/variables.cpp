@@ -55,16 +55,6 @@ void note_failure(ElementBatch& batch, Code code) {
   if (code != Code::kOk && batch.failure != Code::kFailed) batch.failure = code;
 }
 
-// Writes `value` in decimal, without leading zeros, ending at `end`;
-// returns where the digits begin.
-char* decimal_before(char* end, unsigned long value) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return end;
-}
-
 // "00" to "99": element names and values are written two digits at a time.
 struct DigitPairs {
   char text[200];
@@ -433,6 +423,7 @@ Code set_positions(std::string_view stem, const std::size_t* offsets, unsigned l
 }
 
 void start_numbered(NumberedStem& names, std::string_view stem) noexcept {
+  // Room behind the prefix for the digits of any number and a NUL.
   if (stem.size() + 1 + kNumberTextSize > sizeof names.text) {
     names.prefix_length = 0;
     return;
@@ -477,43 +468,18 @@ bool set_variable(std::string_view name, std::string_view value) noexcept {
   return set_answer(pool_set(name.data(), name.size(), value)) != Code::kFailed;
 }
 
-void start_stem(StemWriter& writer, std::string_view stem) noexcept {
-  // Room behind the prefix for the digits of any index and the NUL.
-  if (stem.size() + 1 + kNumberTextSize > sizeof writer.name) {
-    writer.prefix_length = 0;
-    return;
-  }
-  std::memcpy(writer.name, stem.data(), stem.size());
-  writer.name[stem.size()] = '.';
-  writer.prefix_length = stem.size() + 1;
-}
-
-namespace {
-
-// Writes the index behind the writer's prefix; gives the name's length.
-std::size_t name_element(StemWriter& writer, unsigned long index) {
-  char digits[kNumberTextSize];
-  char* end = digits + sizeof digits;
-  char* begin = decimal_before(end, index);
-  std::size_t count = static_cast<std::size_t>(end - begin);
-  std::memcpy(writer.name + writer.prefix_length, begin, count);
-  std::size_t length = writer.prefix_length + count;
-  writer.name[length] = '\0';
-  return length;
-}
-
-}  // namespace
-
 namespace {
 
 // One symbolic fetch into `value` as the caller prepared it: a buffer, or a
 // null pointer for one the interpreter allocates.
-Fetched pool_fetch(StemWriter& writer, unsigned long index, RXSTRING& value, std::size_t capacity) {
-  if (writer.prefix_length == 0) return Fetched::kBadName;
-  std::size_t length = name_element(writer, index);
+Fetched pool_fetch(NumberedStem& names, unsigned long index, RXSTRING& value, std::size_t capacity) {
+  if (names.prefix_length == 0) return Fetched::kBadName;
+  std::string_view name = numbered(names, index);
+  std::size_t length = name.size();
+  names.text[length] = '\0';
   SHVBLOCK block;
   block.shvnext = nullptr;
-  block.shvname.strptr = writer.name;
+  block.shvname.strptr = names.text;
   block.shvname.strlength = length;
   block.shvvalue = value;
   block.shvnamelen = length;
@@ -531,20 +497,20 @@ Fetched pool_fetch(StemWriter& writer, unsigned long index, RXSTRING& value, std
 
 }  // namespace
 
-Fetched fetch_element(StemWriter& writer, unsigned long index, char* buffer, std::size_t capacity,
+Fetched fetch_element(NumberedStem& names, unsigned long index, char* buffer, std::size_t capacity,
                       std::size_t& length) noexcept {
   RXSTRING value;
   value.strptr = buffer;
   value.strlength = capacity;
-  Fetched fetched = pool_fetch(writer, index, value, capacity);
+  Fetched fetched = pool_fetch(names, index, value, capacity);
   length = value.strptr == buffer && value.strlength <= capacity ? value.strlength : 0;
   return fetched;
 }
 
-Fetched fetch_element_allocated(StemWriter& writer, unsigned long index, RXSTRING& value) noexcept {
+Fetched fetch_element_allocated(NumberedStem& names, unsigned long index, RXSTRING& value) noexcept {
   value.strptr = nullptr;
   value.strlength = 0;
-  Fetched fetched = pool_fetch(writer, index, value, 0);
+  Fetched fetched = pool_fetch(names, index, value, 0);
   if (fetched != Fetched::kValue && value.strptr != nullptr) {
     RexxFreeMemory(value.strptr);
     value.strptr = nullptr;
