@@ -296,6 +296,19 @@ ReplacementStatus cached_replacement(std::string_view text, const Target& target
 
 void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
                         std::size_t pairs, TextBuffer& out) {
+  if (!replacement.changes_case) {
+    // The common case, with no state to carry from piece to piece.
+    for (const ReplacementPiece& piece : replacement.pieces) {
+      out.append(piece.literal.data(), piece.literal.size());
+      const std::size_t* group = replacement.groups.data() + piece.first_group;
+      for (const std::size_t* end = group + piece.group_count; group != end; ++group) {
+        if (*group >= pairs || offsets[2 * *group] == kUnset) continue;
+        out.append(subject + offsets[2 * *group], offsets[2 * *group + 1] - offsets[2 * *group]);
+        break;  // the first set group of a shared name
+      }
+    }
+    return;
+  }
   CaseState state;
   for (const ReplacementPiece& piece : replacement.pieces) {
     apply(state, piece.change);
