@@ -254,6 +254,10 @@ ReplacementStatus parse_replacement(std::string_view text, const Target& target,
   if (literal_from < text.size() || change != CaseChange::kNone) {
     out.pieces.push_back({text.substr(literal_from), out.groups.size(), 0, change});
   }
+  if (!out.changes_case && out.groups.empty() && out.pieces.size() <= 1) {
+    out.literal_only = true;
+    out.literal = out.pieces.empty() ? std::string_view() : out.pieces.front().literal;
+  }
   return ReplacementStatus::kOk;
 }
 
@@ -294,8 +298,8 @@ ReplacementStatus cached_replacement(std::string_view text, const Target& target
   return status;
 }
 
-void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
-                        std::size_t pairs, TextBuffer& out) {
+void append_pieces(const Replacement& replacement, const char* subject, const std::size_t* offsets,
+                   std::size_t pairs, TextBuffer& out) {
   if (!replacement.changes_case) {
     // The common case, with no state to carry from piece to piece.
     for (const ReplacementPiece& piece : replacement.pieces) {

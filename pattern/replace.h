@@ -50,6 +50,10 @@ struct Replacement {
   std::vector<ReplacementPiece> pieces;
   std::vector<std::size_t> groups;
   bool changes_case = false;           // whether any piece has a change
+  // Whether the replacement is one literal, the same text for every match
+  // (stripping with '', regex-redux's IUB codes): `literal` then.
+  bool literal_only = false;
+  std::string_view literal;
   const unsigned char* tables = nullptr;  // the pattern's, null for the built-in ones
   bool utf8 = false;
 };
@@ -82,7 +86,17 @@ ReplacementStatus cached_replacement(std::string_view text, const Target& target
 
 // Appends the replacement for one match, whose offsets hold `pairs` pairs
 // (groups at or beyond `pairs` are unset).  Throws std::bad_alloc.
-void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
-                        std::size_t pairs, TextBuffer& out);
+void append_pieces(const Replacement& replacement, const char* subject, const std::size_t* offsets,
+                   std::size_t pairs, TextBuffer& out);
+
+// The same, a literal one written inline.
+inline void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
+                               std::size_t pairs, TextBuffer& out) {
+  if (replacement.literal_only) {
+    out.append(replacement.literal.data(), replacement.literal.size());
+    return;
+  }
+  append_pieces(replacement, subject, offsets, pairs, out);
+}
 
 }  // namespace pattern
