@@ -313,10 +313,11 @@ struct KeptPositions {
   std::size_t stem_length;  // of the stem the names are written for; 0: none yet
   char stem[kKeptStem];
   char names[kKeptElements][kKeptNameRoom];
+  std::size_t name_lengths[kKeptElements];
   char values[kKeptElements][kKeptValueRoom];
   SHVBLOCK blocks[kKeptElements];
   SHVBLOCK fetches[kKeptElements];  // one behind each set that made a new element
-  char no_room[1];
+  char no_room[1];  // where every fetch's value goes: nowhere
 };
 
 struct PackageThread {
@@ -338,8 +339,11 @@ struct PackageThreadCleaner {
 KeptPositions* kept_positions(std::string_view stem) {
   PackageThread& thread = package_thread;
   KeptPositions* kept = thread.positions;
-  if (kept != nullptr && kept->stem_length == stem.size() && std::memcmp(kept->stem, stem.data(), stem.size()) == 0) {
-    return kept;
+  if (kept != nullptr && kept->stem_length == stem.size()) {
+    // A stem name is a few bytes: a loop costs less than a call of memcmp.
+    std::size_t same = 0;
+    while (same < stem.size() && kept->stem[same] == stem[same]) ++same;
+    if (same == stem.size()) return kept;
   }
   if (stem.empty() || stem.size() > kKeptStem || !names_readable_stem(stem)) return nullptr;
   if (kept == nullptr) {
@@ -360,26 +364,24 @@ KeptPositions* kept_positions(std::string_view stem) {
     name[stem.size()] = '.';
     char* end = decimal_at(name + stem.size() + 1, i);
     *end = '\0';
-    auto length = static_cast<std::size_t>(end - name);
+    kept->name_lengths[i] = static_cast<std::size_t>(end - name);
     SHVBLOCK& set = kept->blocks[i];
     set.shvname.strptr = name;
-    set.shvname.strlength = length;
-    set.shvvalue.strptr = kept->values[i];
-    set.shvnamelen = 0;
+    set.shvname.strlength = kept->name_lengths[i];
+    set.shvnamelen = 0;  // a buffer size for fetches; sets do not read it
     set.shvcode = RXSHV_SYSET;
-    SHVBLOCK& fetch = kept->fetches[i];
-    fetch.shvname = set.shvname;
-    fetch.shvnamelen = length;
-    fetch.shvvalue.strptr = kept->no_room;
-    fetch.shvvalue.strlength = 0;
-    fetch.shvvaluelen = 0;
-    fetch.shvcode = RXSHV_SYFET;
   }
   return kept;
 }
 
-[[gnu::always_inline]] inline void set_kept_value(SHVBLOCK& block, unsigned long value) {
-  char* text = block.shvvalue.strptr;
+// A set request's name, code and value are the interpreter's to read and
+// its answer (shvret) its only write, so the names stay as written once
+// and a call writes the value, the answer's reset and the chain.  A fetch,
+// into whose value the interpreter writes, is written whole each time.
+[[gnu::always_inline]] inline void set_kept_value(KeptPositions& kept, std::size_t i, unsigned long value) {
+  SHVBLOCK& block = kept.blocks[i];
+  char* text = kept.values[i];
+  block.shvvalue.strptr = text;
   auto length = static_cast<std::size_t>(decimal_at(text, value) - text);
   block.shvvalue.strlength = length;
   block.shvvaluelen = length;
@@ -389,10 +391,10 @@ KeptPositions* kept_positions(std::string_view stem) {
 
 // As a batch sets them, with the fetches behind the new elements.
 Code set_kept_positions(KeptPositions& kept, const std::size_t* offsets, unsigned long count) {
-  set_kept_value(kept.blocks[0], count);
+  set_kept_value(kept, 0, count);
   for (unsigned long i = 0; i < count; ++i) {
     std::size_t offset = offsets[i];
-    set_kept_value(kept.blocks[i + 1], offset == pattern::kUnset ? 0 : offset + 1);
+    set_kept_value(kept, i + 1, offset == pattern::kUnset ? 0 : offset + 1);
   }
   kept.blocks[count].shvnext = nullptr;
   ULONG answer = RexxVariablePool(kept.blocks);
@@ -400,9 +402,17 @@ Code set_kept_positions(KeptPositions& kept, const std::size_t* offsets, unsigne
     SHVBLOCK* last = nullptr;
     for (unsigned long i = count + 1; i-- > 0;) {
       if ((kept.blocks[i].shvret & RXSHV_NEWV) == 0) continue;
-      kept.fetches[i].shvnext = last;
-      kept.fetches[i].shvret = 0;
-      last = &kept.fetches[i];
+      SHVBLOCK& fetch = kept.fetches[i];
+      fetch.shvnext = last;
+      fetch.shvname.strptr = kept.names[i];
+      fetch.shvname.strlength = kept.name_lengths[i];
+      fetch.shvnamelen = kept.name_lengths[i];
+      fetch.shvvalue.strptr = kept.no_room;
+      fetch.shvvalue.strlength = 0;
+      fetch.shvvaluelen = 0;
+      fetch.shvcode = RXSHV_SYFET;
+      fetch.shvret = 0;
+      last = &fetch;
     }
     if (last != nullptr) RexxVariablePool(last);
   }

@@ -150,10 +150,20 @@ struct LastRead {
 
 __attribute__((tls_model("initial-exec"))) thread_local LastRead last_read{};
 
+// Whether two texts of kHandleLength bytes are the same: three words
+// compared (the last two overlap), where a call of memcmp costs more.
+bool same_handle_text(const char* a, const char* b) {
+  static_assert(kHandleLength > 16 && kHandleLength <= 24, "three words cover a handle text");
+  constexpr std::size_t kLast = kHandleLength - 8;
+  std::uint64_t difference = (load_word(a) ^ load_word(b)) | (load_word(a + 8) ^ load_word(b + 8)) |
+                             (load_word(a + kLast) ^ load_word(b + kLast));
+  return difference == 0;
+}
+
 // The issued form, through the thread's last reading when it is the same.
 bool read_issued_cached(const char* bytes, std::size_t size, std::int64_t& key, std::int64_t& study) {
   LastRead& last = last_read;
-  if (size == kHandleLength && last.filled && std::memcmp(bytes, last.text, kHandleLength) == 0) {
+  if (size == kHandleLength && last.filled && same_handle_text(bytes, last.text)) {
     key = last.key;
     study = last.study;
     return true;

@@ -210,23 +210,34 @@ std::atomic<Hazard*> g_hazards{nullptr};
 Compiled* g_retired = nullptr;
 std::atomic<std::uint32_t> g_retired_count{0};
 
+// The calling thread's slot, as plain data at a fixed offset from the
+// thread pointer (see the backends' thread state): the per-call read is one
+// load.  The owner below, a thread_local with a destructor, is made once
+// per thread to give the slot up when the thread ends.
+__attribute__((tls_model("initial-exec"))) thread_local Hazard* thread_hazard = nullptr;
+
 struct HazardOwner {
-  Hazard* hazard = nullptr;
   ~HazardOwner() {
-    if (hazard != nullptr) hazard->owned.store(false, std::memory_order_release);
+    if (thread_hazard != nullptr) thread_hazard->owned.store(false, std::memory_order_release);
+    thread_hazard = nullptr;
   }
 };
 
+Hazard* adopt_hazard(Hazard* h) {
+  thread_local HazardOwner owner;
+  (void)owner;
+  thread_hazard = h;
+  return h;
+}
+
 // The calling thread's slot, or null when none can be had.
 Hazard* own_hazard() noexcept {
-  thread_local HazardOwner owner;
-  if (owner.hazard != nullptr) return owner.hazard;
+  if (Hazard* own = thread_hazard) return own;
   for (Hazard* h = g_hazards.load(std::memory_order_acquire); h != nullptr; h = h->next) {
     bool taken = false;
     if (h->held.load(std::memory_order_seq_cst) == nullptr &&
         h->owned.compare_exchange_strong(taken, true, std::memory_order_acq_rel)) {
-      owner.hazard = h;
-      return h;
+      return adopt_hazard(h);
     }
   }
   auto* h = new (std::nothrow) Hazard;
@@ -236,8 +247,7 @@ Hazard* own_hazard() noexcept {
   do {
     h->next = head;
   } while (!g_hazards.compare_exchange_weak(head, h, std::memory_order_acq_rel));
-  owner.hazard = h;
-  return h;
+  return adopt_hazard(h);
 }
 
 bool announced(const Compiled* record) {
