@@ -6,14 +6,6 @@
 
 namespace package {
 
-bool accepts(Function function, ULONG argc) noexcept {
-  const FunctionEntry& entry = kFunctionTable[static_cast<unsigned>(function)];
-  // Every call but the one that reads it starts a new failure record and
-  // a new work budget.
-  if (function != Function::kLastError) pattern::begin_call();
-  return argc >= entry.min_args && argc <= entry.max_args;
-}
-
 APIRET reply(PRXSTRING result, Code code) noexcept {
   // "-1" keeps what the call recorded (nothing after a plain no match);
   // "-2" without a library's reason is the package's own lack of memory;

@@ -8,6 +8,7 @@
 #include "package/codes.h"
 #include "package/function_table.h"
 #include "package/rexx.h"
+#include "pattern/budget.h"
 
 #define TOLMABIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -37,7 +38,14 @@ inline constexpr std::size_t kMaxStringLength = 2147482624;
 
 // Whether `argc` is one of the counts `function` accepts.  Tested before
 // anything else; a refused call must leave the result untouched.
-bool accepts(Function function, ULONG argc) noexcept;
+// Inline: it is the first step of every call.
+inline bool accepts(Function function, ULONG argc) noexcept {
+  const FunctionEntry& entry = kFunctionTable[static_cast<unsigned>(function)];
+  // Every call but the one that reads it starts a new failure record and
+  // a new work budget.
+  if (function != Function::kLastError) pattern::begin_call();
+  return argc >= entry.min_args && argc <= entry.max_args;
+}
 
 // Argument `index` (0-based) as text: up to its first NUL, never beyond its
 // strlength.  Omitted arguments, inner ones that arrive without a string and

@@ -542,10 +542,4 @@ Code set_stem_number(std::string_view stem, unsigned long index, unsigned long v
   return finish_batch(batch);
 }
 
-std::string_view stem_name(std::string_view argument) noexcept {
-  std::string_view name = argument.substr(0, kMaxStemName);
-  if (!name.empty() && name.back() == '.') name.remove_suffix(1);
-  return name;
-}
-
 }  // namespace package

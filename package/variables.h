@@ -189,6 +189,10 @@ Fetched fetch_element_allocated(NumberedStem& names, unsigned long index, RXSTRI
 
 // The stem name as matching functions use it: the first kMaxStemName
 // characters, then one trailing full stop removed, so M and M. are alike.
-std::string_view stem_name(std::string_view argument) noexcept;
+inline std::string_view stem_name(std::string_view argument) noexcept {
+  std::string_view name = argument.substr(0, kMaxStemName);
+  if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  return name;
+}
 
 }  // namespace package

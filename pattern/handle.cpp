@@ -126,11 +126,31 @@ void Target::reset() noexcept {
   hazard = nullptr;
 }
 
+namespace {
+
+// The lookup, written into each caller: it is half of every matching call.
+[[gnu::always_inline]] inline bool look_up_inline(std::int64_t key, std::int64_t study, Target& target) {
+  Hazard* hazard = nullptr;
+  const Compiled* object = acquire(key, hazard);
+  if (object == nullptr) return false;
+  if (study != 0 && static_cast<std::uint64_t>(study) != object->study_id) {
+    release(object, hazard);
+    return false;
+  }
+  target.reset();
+  target.object = object;
+  target.studied = study != 0;
+  target.hazard = hazard;
+  return true;
+}
+
+}  // namespace
+
 bool parse_handle(std::string_view text, Target& target) noexcept {
   std::int64_t key = 0;
   std::int64_t study = 0;
   if (!read_handle(text, key, study)) return false;
-  return look_up(key, study, target);
+  return look_up_inline(key, study, target);
 }
 
 namespace {
@@ -188,22 +208,12 @@ bool parse_handle_argument(const char* bytes, std::size_t size, Target& target) 
     std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
     if (!read_handle(std::string_view(bytes, length), key, study)) return false;
   }
-  return look_up(key, study, target);
+  return look_up_inline(key, study, target);
 }
 
+
 bool look_up(std::int64_t key, std::int64_t study, Target& target) noexcept {
-  Hazard* hazard = nullptr;
-  const Compiled* object = acquire(key, hazard);
-  if (object == nullptr) return false;
-  if (study != 0 && static_cast<std::uint64_t>(study) != object->study_id) {
-    release(object, hazard);
-    return false;
-  }
-  target.reset();
-  target.object = object;
-  target.studied = study != 0;
-  target.hazard = hazard;
-  return true;
+  return look_up_inline(key, study, target);
 }
 
 bool free_handle(std::string_view text) noexcept {
