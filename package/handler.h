@@ -59,9 +59,9 @@ APIRET run_one_match(Function function, ULONG argc, const RXSTRING* argv, PRXSTR
 }
 
 // Offsets for a match of `groups` groups (the pattern's capture count, for
-// every group), and never fewer than
-// PCREExec reports: a reference to any group, or the groups kept as
-// pieces, finds its text.  Throws std::bad_alloc.
+// every group), never fewer than PCREExec reports: a reference to any
+// group, or the groups kept as pieces, finds its text.  Throws
+// std::bad_alloc.
 struct GroupOffsets {
   std::vector<std::size_t> values;
   std::size_t pairs;

@@ -128,7 +128,7 @@ void Target::reset() noexcept {
 
 namespace {
 
-// The lookup, written into each caller: it is half of every matching call.
+// The lookup, written into each caller: every matching call makes one.
 [[gnu::always_inline]] inline bool look_up_inline(std::int64_t key, std::int64_t study, Target& target) {
   Hazard* hazard = nullptr;
   const Compiled* object = acquire(key, hazard);
@@ -210,7 +210,6 @@ bool parse_handle_argument(const char* bytes, std::size_t size, Target& target) 
   }
   return look_up_inline(key, study, target);
 }
-
 
 bool look_up(std::int64_t key, std::int64_t study, Target& target) noexcept {
   return look_up_inline(key, study, target);
