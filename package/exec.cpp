@@ -1,14 +1,7 @@
 // PCREExec: one match, its positions into a stem.
-#include "package/frame.h"
-#include "package/match_arguments.h"
+#include "package/handler.h"
 #include "package/variables.h"
 #include "pattern/match.h"
-
-namespace {
-
-constexpr package::MatchLayout kExecLayout{0, 1, 2, 3, 4, true};
-
-}  // namespace
 
 // rc = PCREExec(stem, handle, subject [, start [, options]])
 //   "0": matched; stem.0 = 2n and stem.1 .. stem.2n the one-based positions
@@ -19,15 +12,9 @@ constexpr package::MatchLayout kExecLayout{0, 1, 2, 3, 4, true};
 //   may be partly set), "-2" when it had no memory for one (stem dropped).
 TOLMABIN_HANDLER(PCREExec) {
   using namespace package;
-  if (!accepts(Function::kExec, argc)) return kIncorrectCall;
-  MatchArguments args;
-  Code refusal = read_match_arguments(argc, argv, kExecLayout, args);
-  if (refusal != Code::kOk) return reply(result, refusal);
-  std::size_t offsets[2 * pattern::kReportedPairs];
-  pattern::MatchOutcome outcome = pattern::match(args.target, args.subject, args.subject_length,
-                                                 args.start_offset, args.options, offsets,
-                                                 pattern::kReportedPairs);
-  if (outcome.status != pattern::MatchStatus::kMatch) return reply(result, Code::kNoMatch);
-  Code stored = set_positions(args.name, offsets, 2ul * outcome.pairs);
-  return reply(result, drop_on_failure(args.name, stored));
+  return run_one_match(Function::kExec, argc, argv, result,
+                       [](const MatchArguments& args, const std::size_t* offsets, pattern::MatchOutcome outcome) {
+                         if (outcome.status != pattern::MatchStatus::kMatch) return Code::kNoMatch;
+                         return drop_on_failure(args.name, set_positions(args.name, offsets, 2ul * outcome.pairs));
+                       });
 }

@@ -6,36 +6,6 @@
 
 namespace package {
 
-bool accepts(Function function, ULONG argc) noexcept {
-  const FunctionEntry& entry = kFunctionTable[static_cast<unsigned>(function)];
-  // Every call but the one that reads it starts a new failure record and
-  // a new work budget.
-  if (function != Function::kLastError) pattern::begin_call();
-  return argc >= entry.min_args && argc <= entry.max_args;
-}
-
-std::string_view argument(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
-  if (index >= argc || argv[index].strptr == nullptr) return {};
-  const char* text = argv[index].strptr;
-  std::size_t size = argv[index].strlength;
-  // Most arguments read this way are a few characters (a stem name, exec
-  // letters): a loop costs less than a call of memchr for them.
-  constexpr std::size_t kShort = 16;
-  if (size <= kShort) {
-    std::size_t length = 0;
-    while (length < size && text[length] != '\0') ++length;
-    return {text, length};
-  }
-  const void* nul = std::memchr(text, '\0', size);
-  std::size_t length = nul != nullptr ? static_cast<const char*>(nul) - text : size;
-  return {text, length};
-}
-
-Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
-  if (index >= argc) return {nullptr, 0};
-  return {argv[index].strptr, argv[index].strptr != nullptr ? argv[index].strlength : 0};
-}
-
 APIRET reply(PRXSTRING result, Code code) noexcept {
   // "-1" keeps what the call recorded (nothing after a plain no match);
   // "-2" without a library's reason is the package's own lack of memory;
@@ -45,7 +15,14 @@ APIRET reply(PRXSTRING result, Code code) noexcept {
   } else if (code != Code::kNoMatch) {
     pattern::clear_failure();
   }
-  return reply(result, text(code));
+  // Every code's text is a few bytes: written here, without a copy call.
+  std::string_view written = text(code);
+  static_assert(kResultBufferSize > 8, "a code's text fits the interpreter's buffer");
+  char* buffer = result->strptr;
+  for (std::size_t i = 0; i < written.size(); ++i) buffer[i] = written[i];
+  buffer[written.size()] = '\0';
+  result->strlength = written.size();
+  return kDone;
 }
 
 APIRET reply(PRXSTRING result, std::string_view text) noexcept {

@@ -2,11 +2,13 @@
 // test, reading arguments, and writing the result.
 #pragma once
 
+#include <cstring>
 #include <string_view>
 
 #include "package/codes.h"
 #include "package/function_table.h"
 #include "package/rexx.h"
+#include "pattern/budget.h"
 
 #define TOLMABIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -36,12 +38,35 @@ inline constexpr std::size_t kMaxStringLength = 2147482624;
 
 // Whether `argc` is one of the counts `function` accepts.  Tested before
 // anything else; a refused call must leave the result untouched.
-bool accepts(Function function, ULONG argc) noexcept;
+// Inline: it is the first step of every call.
+inline bool accepts(Function function, ULONG argc) noexcept {
+  const FunctionEntry& entry = kFunctionTable[static_cast<unsigned>(function)];
+  // Every call but the one that reads it starts a new failure record and
+  // a new work budget.
+  if (function != Function::kLastError) pattern::begin_call();
+  return argc >= entry.min_args && argc <= entry.max_args;
+}
 
 // Argument `index` (0-based) as text: up to its first NUL, never beyond its
 // strlength.  Omitted arguments, inner ones that arrive without a string and
 // trailing ones the interpreter dropped from the count alike, read as empty.
-std::string_view argument(ULONG argc, const RXSTRING* argv, ULONG index) noexcept;
+// Inline: a matching call reads four or five arguments.
+inline std::string_view argument(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
+  if (index >= argc || argv[index].strptr == nullptr) return {};
+  const char* text = argv[index].strptr;
+  std::size_t size = argv[index].strlength;
+  // Most arguments read this way are a few characters (a stem name, exec
+  // letters): a loop costs less than a call of memchr for them.
+  constexpr std::size_t kShort = 16;
+  if (size <= kShort) {
+    std::size_t length = 0;
+    while (length < size && text[length] != '\0') ++length;
+    return {text, length};
+  }
+  const void* nul = std::memchr(text, '\0', size);
+  std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
+  return {text, length};
+}
 
 // Whether argument `index` is present and not empty.
 inline bool present(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
@@ -54,7 +79,10 @@ struct Bytes {
   const char* data;
   std::size_t size;
 };
-Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept;
+inline Bytes argument_bytes(ULONG argc, const RXSTRING* argv, ULONG index) noexcept {
+  if (index >= argc) return {nullptr, 0};
+  return {argv[index].strptr, argv[index].strptr != nullptr ? argv[index].strlength : 0};
+}
 
 // Writes `text` and a NUL as the function's value and returns kDone.  In
 // place when it fits the interpreter's buffer; otherwise in a buffer from

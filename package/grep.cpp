@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "package/frame.h"
-#include "package/match_arguments.h"
+#include "package/handler.h"
 #include "package/texts.h"
 #include "package/variables.h"
 #include "pattern/iterate.h"
@@ -28,11 +27,9 @@ namespace {
 using package::Code;
 using package::MatchArguments;
 
-constexpr package::MatchLayout kGrepLayout{0, 1, 2, 3, 4, true, 5};
+constexpr package::MatchLayout kStemLayout{0, 1, 2, 3, 4, true, 5, "vcfot"};
+constexpr package::MatchLayout kBlockLayout{0, 1, 2, 3, 4, true, 5, "vcfoptnrj"};
 constexpr ULONG kRecordsArgument = 2;
-constexpr ULONG kLettersArgument = 4;
-constexpr std::string_view kStemLetters = "vcfot";
-constexpr std::string_view kBlockLetters = "vcfoptnrj";
 
 // Tails of the elements below out.i, and below out.0 for a block.
 constexpr unsigned long kNumberTail = 1;
@@ -43,8 +40,8 @@ constexpr unsigned long kLinesReadTail = 1;
 constexpr unsigned long kNextPositionTail = 2;
 constexpr unsigned long kJoinedTail = 3;
 
-// "STEM.i": the stem, a full stop and a decimal record number.
-constexpr std::size_t kPrefixSize = package::kMaxStemName + 32;
+// "STEM.0": the stem, a full stop and 0.
+constexpr std::size_t kPrefixSize = package::kMaxStemName + 4;
 
 // Fetched records go into chunks of this size; a record longer than the
 // room left (never less than kMinFetchRoom) is fetched a second time into
@@ -184,14 +181,11 @@ bool limit_reached(const MatchArguments& args, const Selection& selection) {
 // sets them below its stem.
 void add_records(package::ElementBatch& batch, std::string_view out, const Selection& selection,
                  const Letters& letters, const package::TextLayout* layout, bool block) noexcept {
-  char prefix[kPrefixSize];
-  std::memcpy(prefix, out.data(), out.size());
-  prefix[out.size()] = '.';
-  char* number_at = prefix + out.size() + 1;
+  package::NumberedStem names;
+  package::start_numbered(names, out);
   unsigned long index = 0;
   for (const Selected& record : selection.records) {
-    char* end = std::to_chars(number_at, prefix + sizeof prefix, ++index).ptr;
-    std::string_view element(prefix, static_cast<std::size_t>(end - prefix));
+    std::string_view element = package::numbered(names, ++index);
     package::continue_batch(batch, element);
     package::add_element_number(batch, kNumberTail, record.number);
     package::add_element(batch, kTextTail, std::string_view(record.text, record.length));
@@ -209,41 +203,33 @@ void add_records(package::ElementBatch& batch, std::string_view out, const Selec
   }
 }
 
-// Sets out.0 and the records of a stem: "0", "-1" when none was selected,
-// "100" (a refused name) or "-2" (no memory).
+// Replaces out with out.0 and the records of a stem: "0", "-1" when none
+// was selected, "100" (a refused name) or "-2" (no memory, out dropped).
 Code store_selection(std::string_view out, const Selection& selection, const Letters& letters,
                      const package::TextLayout* layout) noexcept {
-  package::ElementBatch batch;
-  package::start_batch(batch, out, package::Stem::kDropped);
-  package::add_element_number(batch, 0, selection.count);
-  add_records(batch, out, selection, letters, layout, false);
-  Code stored = package::finish_batch(batch);
-  if (stored == Code::kOk && selection.count == 0) return Code::kNoMatch;
-  return stored;
+  return package::replace_stem(out, selection.count, package::NoneFound::kNoMatch, [&](package::ElementBatch& batch) {
+    add_records(batch, out, selection, letters, layout, false);
+  });
 }
 
 // For a block, out.0.1 and out.0.2 too.
 Code store_block(std::string_view out, const Selection& selection, const Letters& letters,
                  const package::TextLayout* layout, unsigned long lines, std::size_t next_offset) noexcept {
-  package::ElementBatch batch;
-  package::start_batch(batch, out, package::Stem::kDropped);
-  package::add_element_number(batch, 0, selection.count);
-  char prefix[kPrefixSize];
-  std::memcpy(prefix, out.data(), out.size());
-  std::memcpy(prefix + out.size(), ".0", 2);
-  package::continue_batch(batch, std::string_view(prefix, out.size() + 2));
-  package::add_element_number(batch, kLinesReadTail, lines);
-  package::add_element_number(batch, kNextPositionTail, next_offset + 1);
-  // With j the texts of the matches stand in one element, and no record
-  // is set.
-  if (letters.joined) {
-    package::add_element(batch, kJoinedTail, selection.joined);
-  } else {
-    add_records(batch, out, selection, letters, layout, true);
-  }
-  Code stored = package::finish_batch(batch);
-  if (stored == Code::kOk && selection.count == 0) return Code::kNoMatch;
-  return stored;
+  return package::replace_stem(out, selection.count, package::NoneFound::kNoMatch, [&](package::ElementBatch& batch) {
+    char prefix[kPrefixSize];
+    std::memcpy(prefix, out.data(), out.size());
+    std::memcpy(prefix + out.size(), ".0", 2);
+    package::continue_batch(batch, std::string_view(prefix, out.size() + 2));
+    package::add_element_number(batch, kLinesReadTail, lines);
+    package::add_element_number(batch, kNextPositionTail, next_offset + 1);
+    // With j the texts of the matches stand in one element, and no record
+    // is set.
+    if (letters.joined) {
+      package::add_element(batch, kJoinedTail, selection.joined);
+    } else {
+      add_records(batch, out, selection, letters, layout, true);
+    }
+  });
 }
 
 // The position of the first `byte` at or after `at`, or `length` if none.
@@ -343,11 +329,7 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
   }
   package::TextLayout layout;
   if (letters.texts) layout = package::text_layout(args.target);
-  // The stem is replaced, not updated: nothing of an earlier block stays,
-  // and the interpreter's pool of the stem starts empty.
-  package::drop_stem(args.name);
-  return package::drop_on_failure(
-      args.name, store_block(args.name, selection, letters, letters.texts ? &layout : nullptr, lines, at));
+  return store_block(args.name, selection, letters, letters.texts ? &layout : nullptr, lines, at);
 }
 
 // Memory the interpreter allocated for a fetched record.
@@ -390,7 +372,7 @@ bool parse_count(std::string_view text, unsigned long& count) {
 // Fetches record i into the store's room, or into memory of its own when it
 // is longer than the room (then `own` holds that memory).  On kValue
 // `record` is its text.  Throws std::bad_alloc.
-package::Fetched fetch_record(package::StemWriter& reader, unsigned long i, RecordStore& store,
+package::Fetched fetch_record(package::NumberedStem& reader, unsigned long i, RecordStore& store,
                               std::string_view& record, RexxText& own) {
   ensure_room(store);
   std::size_t length = 0;
@@ -407,8 +389,8 @@ package::Fetched fetch_record(package::StemWriter& reader, unsigned long i, Reco
 }
 
 Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& letters) {
-  package::StemWriter reader;
-  package::start_stem(reader, in);
+  package::NumberedStem reader;
+  package::start_numbered(reader, in);
   char count_text[kCountTextSize];
   std::size_t count_length = 0;
   switch (package::fetch_element(reader, 0, count_text, sizeof count_text, count_length)) {
@@ -441,11 +423,8 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
   }
   package::TextLayout layout;
   if (letters.texts) layout = package::text_layout(args.target);
-  // The stem is replaced, not updated.  The records kept are the package's
-  // own copies, so out may be in itself.
-  package::drop_stem(args.name);
-  return package::drop_on_failure(args.name,
-                                  store_selection(args.name, selection, letters, letters.texts ? &layout : nullptr));
+  // The records kept are the package's own copies, so out may be in itself.
+  return store_selection(args.name, selection, letters, letters.texts ? &layout : nullptr);
 }
 
 }  // namespace
@@ -461,18 +440,11 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
 //   "9": in.0 no whole number or a record unset; "100" invalid name.
 TOLMABIN_HANDLER(PCREGrep) {
   using namespace package;
-  if (!accepts(Function::kGrep, argc)) return kIncorrectCall;
-  MatchArguments args;
-  Code refusal = read_match_arguments(argc, argv, kGrepLayout, args, kStemLetters);
-  if (refusal != Code::kOk) return reply(result, refusal);
-  std::string_view in = stem_name(argument(argc, argv, kRecordsArgument));
-  if (in.empty()) return reply(result, Code::kNoName);
-  Letters letters = read_letters(argument(argc, argv, kLettersArgument));
-  try {
-    return reply(result, grep_stem(args, in, letters));
-  } catch (...) {
-    return reply(result, Code::kFailed);
-  }
+  return run_matching(Function::kGrep, argc, argv, result, kStemLayout, [&](const MatchArguments& args) {
+    std::string_view in = stem_name(argument(argc, argv, kRecordsArgument));
+    if (in.empty()) return Code::kNoName;
+    return grep_stem(args, in, read_letters(args.letters));
+  });
 }
 
 // rc = PCREGrepBlock(out, handle, block [, start [, options [, limit]]])
@@ -487,15 +459,6 @@ TOLMABIN_HANDLER(PCREGrep) {
 //   LF.  "-1": none, out.0 = 0 with out.0.1 and out.0.2 (and out.0.3 with
 //   j).  Other results as PCREGrep, "9" excepted.
 TOLMABIN_HANDLER(PCREGrepBlock) {
-  using namespace package;
-  if (!accepts(Function::kGrepBlock, argc)) return kIncorrectCall;
-  MatchArguments args;
-  Code refusal = read_match_arguments(argc, argv, kGrepLayout, args, kBlockLetters);
-  if (refusal != Code::kOk) return reply(result, refusal);
-  Letters letters = read_letters(argument(argc, argv, kLettersArgument));
-  try {
-    return reply(result, grep_block(args, letters));
-  } catch (...) {
-    return reply(result, Code::kFailed);
-  }
+  return package::run_matching(package::Function::kGrepBlock, argc, argv, result, kBlockLayout,
+                               [](const MatchArguments& args) { return grep_block(args, read_letters(args.letters)); });
 }

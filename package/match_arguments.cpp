@@ -19,21 +19,20 @@ Code read_limit(ULONG argc, const RXSTRING* argv, ULONG index, unsigned long& li
 
 }  // namespace
 
-Code read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout, MatchArguments& out,
-                          std::string_view extra_letters, bool* extra_seen) noexcept {
+Code read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout, MatchArguments& out) noexcept {
   if (argc > layout.start && argv[layout.start].strptr != nullptr) {
     if (!pattern::parse_start(argument(argc, argv, layout.start), out.start_offset)) return Code::kBadStart;
   }
   std::string_view letters = argument(argc, argv, layout.options);
-  if (extra_seen != nullptr) *extra_seen = false;
+  out.letters = letters;
   if (!pattern::parse_exec_options(letters, out.options)) {
-    // Some letter is not one of A b e g: the extra ones may stand there.
+    // Some letter is not one of A b e g: the function's own may stand there.
     out.options = 0;
     for (char c : letters) {
       if (pattern::is_exec_letter(c)) {
         pattern::parse_exec_options(std::string_view(&c, 1), out.options);
-      } else if (extra_letters.find(c) != std::string_view::npos) {
-        if (extra_seen != nullptr) *extra_seen = true;
+      } else if (layout.letters.find(c) != std::string_view::npos) {
+        out.own_letters = true;
       } else {
         return Code::kBadLetter;
       }

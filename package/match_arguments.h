@@ -17,7 +17,11 @@ struct MatchArguments {
   std::size_t subject_length = 0;
   std::size_t start_offset = 0;
   unsigned options = 0;  // pattern::exec_option bits
+  std::string_view letters;  // the options argument as given, the function's own letters among them
+  bool own_letters = false;  // whether any of the function's own letters is given
   unsigned long limit = 0;  // most matches wanted; 0 for all
+
+  bool has_letter(char letter) const noexcept { return letters.find(letter) != std::string_view::npos; }
 };
 
 // The index of an argument a function does not take.
@@ -31,16 +35,16 @@ struct MatchLayout {
   ULONG options;
   bool stem;      // whether the name is a stem name (cut, full stop removed)
   ULONG limit = kNoArgument;
+  std::string_view letters = {};  // the function's own letters, accepted besides A b e g
 };
 
 // The code of the first failed test ("6", "1", "5", "3", "7"), or kOk when
 // every argument is acceptable.  An omitted start (not given, or arriving
 // without a string) means 1, while an empty one is refused with "6"; omitted
-// or empty options mean none.  `extra_letters` are accepted in the options
-// besides A b e g; `extra_seen` tells whether any of them was given.  The
-// limit, absent or empty, means all; otherwise it is a whole number of at
-// least 1, read as the start is, or the result is "7".
-Code read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout, MatchArguments& out,
-                          std::string_view extra_letters = {}, bool* extra_seen = nullptr) noexcept;
+// or empty options mean none.  The layout's own letters are accepted in the
+// options besides A b e g.  The limit, absent or empty, means all;
+// otherwise it is a whole number of at least 1, read as the start is, or
+// the result is "7".
+Code read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& layout, MatchArguments& out) noexcept;
 
 }  // namespace package

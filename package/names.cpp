@@ -22,13 +22,9 @@ Code store_names(std::string_view stem, const pattern::Target& target) {
     values[i] += ' ';
     values[i] += names[i].name;
   }
-  // The stem is replaced, not updated: nothing of an earlier call stays.
-  package::drop_stem(stem);
-  package::ElementBatch batch;
-  package::start_batch(batch, stem, package::Stem::kDropped);
-  package::add_element_number(batch, 0, names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) package::add_element(batch, i + 1, values[i]);
-  return package::drop_on_failure(stem, package::finish_batch(batch));
+  return package::replace_stem(stem, names.size(), package::NoneFound::kOk, [&](package::ElementBatch& batch) {
+    for (std::size_t i = 0; i < names.size(); ++i) package::add_element(batch, i + 1, values[i]);
+  });
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 // PCRESplit: the pieces of a subject between its matches.
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <vector>
 
-#include "package/frame.h"
-#include "package/match_arguments.h"
+#include "package/handler.h"
 #include "package/variables.h"
-#include "pattern/iterate.h"
 #include "pattern/names.h"
 
 namespace {
@@ -15,12 +11,9 @@ namespace {
 using package::Code;
 using package::MatchArguments;
 
-constexpr package::MatchLayout kSplitLayout{0, 1, 2, 3, 4, true, 5};
-
 // Besides A b e g: d keeps the groups of each delimiter as pieces, n
 // drops empty pieces, p gives each piece's position.
-constexpr std::string_view kSplitLetters = "dnp";
-constexpr ULONG kOptionsArgument = 4;
+constexpr package::MatchLayout kSplitLayout{0, 1, 2, 3, 4, true, 5, "dnp"};
 
 struct SplitLetters {
   bool groups = false;
@@ -36,15 +29,9 @@ using Pieces = std::vector<std::size_t>;
 // (limit 0: all), the last holding the rest; a dropped piece does not
 // count, nor does a group's.  False on a library error.  Throws
 // std::bad_alloc.
-bool cut(const MatchArguments& args, unsigned long limit, const SplitLetters& letters, Pieces& pieces,
-         std::size_t& length) {
+bool cut(const MatchArguments& args, const SplitLetters& letters, Pieces& pieces) {
   std::size_t groups = letters.groups ? pattern::capture_count(args.target) : 0;
-  std::size_t pair_capacity = std::max(groups + 1, pattern::kReportedPairs);
-  std::vector<std::size_t> offsets(2 * pair_capacity);
-  pattern::MatchCursor cursor = pattern::start_matches(args.target, args.subject, args.subject_length,
-                                                       args.start_offset, args.options, offsets.data(),
-                                                       pair_capacity);
-  length = cursor.length;
+  package::GroupOffsets offsets = package::offsets_for_groups(groups);
   auto add = [&](std::size_t begin, std::size_t end) {
     if (letters.drop_empty && (begin == end || begin == pattern::kUnset)) return false;
     pieces.push_back(begin);
@@ -52,57 +39,55 @@ bool cut(const MatchArguments& args, unsigned long limit, const SplitLetters& le
     return true;
   };
   std::size_t piece_from = 0;
-  std::size_t pairs = 0;
   unsigned long counted = 0;
-  while (limit == 0 || counted + 1 < limit) {
-    pattern::Step step = pattern::next_match(cursor, pairs);
-    if (step == pattern::Step::kError) return false;
-    if (step == pattern::Step::kEnd) break;
-    // A match that begins inside the previous one (\K in a lookbehind)
-    // leaves an empty piece.
-    std::size_t begin = std::max(piece_from, offsets[0]);
-    if (add(piece_from, begin)) ++counted;
-    for (std::size_t group = 1; group <= groups; ++group) {
-      bool set = group < pairs && offsets[2 * group] != pattern::kUnset;
-      add(set ? offsets[2 * group] : pattern::kUnset, set ? offsets[2 * group + 1] : pattern::kUnset);
-    }
-    piece_from = std::max(piece_from, offsets[1]);
-  }
+  const char* subject = nullptr;
+  std::size_t length = 0;
+  bool found = package::for_each_match(
+      args, offsets.values.data(), offsets.pairs, subject, length,
+      [&] { return args.limit == 0 || counted + 1 < args.limit; },
+      [&](const std::size_t* match, std::size_t pairs) {
+        // A match that begins inside the previous one (\K in a lookbehind)
+        // leaves an empty piece.
+        std::size_t begin = std::max(piece_from, match[0]);
+        if (add(piece_from, begin)) ++counted;
+        for (std::size_t group = 1; group <= groups; ++group) {
+          bool set = group < pairs && match[2 * group] != pattern::kUnset;
+          add(set ? match[2 * group] : pattern::kUnset, set ? match[2 * group + 1] : pattern::kUnset);
+        }
+        piece_from = std::max(piece_from, match[1]);
+        return true;
+      });
+  if (!found) return false;
   add(piece_from, length);
   return true;
 }
 
-Code split(const MatchArguments& args, unsigned long limit, const SplitLetters& letters) {
+Code split(const MatchArguments& args) {
+  SplitLetters letters;
+  letters.groups = args.has_letter('d');
+  letters.drop_empty = args.has_letter('n');
+  letters.positions = args.has_letter('p');
   Pieces pieces;
-  std::size_t length = 0;
-  if (!cut(args, limit, letters, pieces, length)) return Code::kFailed;
+  if (!cut(args, letters, pieces)) return Code::kFailed;
   const char* subject = args.subject != nullptr ? args.subject : "";
   unsigned long count = pieces.size() / 2;
-  // The stem is replaced, not updated: nothing of an earlier call stays,
-  // and the interpreter's pool of the stem starts empty.
-  package::drop_stem(args.name);
-  package::ElementBatch stem;
-  package::start_batch(stem, args.name, package::Stem::kDropped);
-  package::add_element_number(stem, 0, count);
-  // stem.i.1 beside stem.i: the element names are copied as they are
-  // added, so one buffer serves every piece.
-  char prefix[package::kMaxBatchStem + 24];
-  std::size_t name_length = std::min(args.name.size(), package::kMaxBatchStem);
-  std::memcpy(prefix, args.name.data(), name_length);
-  prefix[name_length] = '.';
-  for (unsigned long i = 1; i <= count; ++i) {
-    std::size_t from = pieces[2 * i - 2];
-    bool set = from != pattern::kUnset;
-    if (letters.positions) package::continue_batch(stem, args.name);
-    package::add_element(stem, i, set ? std::string_view(subject + from, pieces[2 * i - 1] - from)
-                                      : std::string_view(subject, 0));
-    if (letters.positions) {
-      char* end = std::to_chars(prefix + name_length + 1, prefix + sizeof prefix, i).ptr;
-      package::continue_batch(stem, std::string_view(prefix, static_cast<std::size_t>(end - prefix)));
-      package::add_element_number(stem, 1, set ? from + 1 : 0);
+  return package::replace_stem(args.name, count, package::NoneFound::kOk, [&](package::ElementBatch& stem) {
+    // stem.i.1 beside stem.i: the element names are copied as they are
+    // added, so one buffer serves every piece.
+    package::NumberedStem names;
+    package::start_numbered(names, args.name);
+    for (unsigned long i = 1; i <= count; ++i) {
+      std::size_t from = pieces[2 * i - 2];
+      bool set = from != pattern::kUnset;
+      if (letters.positions) package::continue_batch(stem, args.name);
+      package::add_element(stem, i, set ? std::string_view(subject + from, pieces[2 * i - 1] - from)
+                                        : std::string_view(subject, 0));
+      if (letters.positions) {
+        package::continue_batch(stem, package::numbered(names, i));
+        package::add_element_number(stem, 1, set ? from + 1 : 0);
+      }
     }
-  }
-  return package::drop_on_failure(args.name, package::finish_batch(stem));
+  });
 }
 
 }  // namespace
@@ -120,19 +105,5 @@ Code split(const MatchArguments& args, unsigned long limit, const SplitLetters& 
 //   toward the limit, nor do groups; p, stem.i.1 is piece i's one-based
 //   position (0 for an unset group).
 TOLMABIN_HANDLER(PCRESplit) {
-  using namespace package;
-  if (!accepts(Function::kSplit, argc)) return kIncorrectCall;
-  MatchArguments args;
-  Code refusal = read_match_arguments(argc, argv, kSplitLayout, args, kSplitLetters);
-  if (refusal != Code::kOk) return reply(result, refusal);
-  std::string_view options = argument(argc, argv, kOptionsArgument);
-  SplitLetters letters;
-  letters.groups = options.find('d') != std::string_view::npos;
-  letters.drop_empty = options.find('n') != std::string_view::npos;
-  letters.positions = options.find('p') != std::string_view::npos;
-  try {
-    return reply(result, split(args, args.limit, letters));
-  } catch (...) {
-    return reply(result, Code::kFailed);
-  }
+  return package::run_matching(package::Function::kSplit, argc, argv, result, kSplitLayout, split);
 }

@@ -3,8 +3,7 @@
 #include <charconv>
 #include <vector>
 
-#include "package/frame.h"
-#include "package/match_arguments.h"
+#include "package/handler.h"
 #include "package/variables.h"
 #include "pattern/budget.h"
 #include "pattern/iterate.h"
@@ -17,66 +16,58 @@ namespace {
 using package::Code;
 using package::MatchArguments;
 
-constexpr package::MatchLayout kSubstLayout{0, 1, 2, 4, 5, false, 6};
+// Besides A b e g: x, backslashes in the replacement change case.
+constexpr package::MatchLayout kSubstLayout{0, 1, 2, 4, 5, false, 6, "x"};
 constexpr ULONG kReplacementArgument = 3;
 constexpr ULONG kCountArgument = 7;
-// Besides A b e g: backslashes in the replacement change case.
-constexpr std::string_view kExtendedLetter = "x";
 
-// Writes the subject with up to `limit` matches (0: all) replaced into `out`
+bool too_long() {
+  pattern::record_failure(pattern::Failure::kTooLong, "result longer than the interpreter holds");
+  return false;
+}
+
+// Writes the subject with up to the limit of matches replaced into `out`
 // and counts them; false on a library error.  Throws std::bad_alloc.
-bool substitute(const MatchArguments& args, const pattern::Replacement& replacement, unsigned long limit,
-                pattern::TextBuffer& out, unsigned long& count) {
-  // Room for every group, so that a reference beyond what PCREExec reports
-  // still finds its text.
-  std::size_t pair_capacity = std::max(pattern::capture_count(args.target) + 1, pattern::kReportedPairs);
-  std::vector<std::size_t> offsets(2 * pair_capacity);
-  pattern::MatchCursor cursor =
-      pattern::start_matches(args.target, args.subject, args.subject_length, args.start_offset, args.options,
-                             offsets.data(), pair_capacity);
-  const char* subject = cursor.subject;
+bool substitute(const MatchArguments& args, const pattern::Replacement& replacement, pattern::TextBuffer& out,
+                unsigned long& count) {
+  package::GroupOffsets offsets = package::offsets_for_groups(pattern::capture_count(args.target));
   // The subject's length and a little: most substitutions change the length
   // by little; the buffer doubles when they do more.
-  out.reserve(cursor.length + cursor.length / 8 + 64);
+  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
+  out.reserve(length + length / 8 + 64);
+  const char* subject = nullptr;
   std::size_t copied = 0;  // the subject up to here is in `out`
   count = 0;
-  std::size_t pairs = 0;
-  while (limit == 0 || count < limit) {
-    pattern::Step step = pattern::next_match(cursor, pairs);
-    if (step == pattern::Step::kError) return false;
-    if (step == pattern::Step::kEnd) break;
-    ++count;
-    // A match can begin inside the previous one only through \K in a
-    // lookbehind; the overlap is not written twice.
-    std::size_t begin = std::max(copied, offsets[0]);
-    out.append(subject + copied, begin - copied);
-    pattern::append_replacement(replacement, subject, offsets.data(), pairs, out);
-    // Past what the interpreter can hold there is no answer but "-2": stop
-    // before the text grows further.
-    if (out.size > package::kMaxStringLength) {
-      pattern::record_failure(pattern::Failure::kTooLong, "result longer than the interpreter holds");
-      return false;
-    }
-    copied = std::max(copied, offsets[1]);
-  }
-  if (cursor.length - copied > package::kMaxStringLength - out.size) {
-    pattern::record_failure(pattern::Failure::kTooLong, "result longer than the interpreter holds");
-    return false;
-  }
-  out.append(subject + copied, cursor.length - copied);
+  bool found = package::for_each_match(
+      args, offsets.values.data(), offsets.pairs, subject, length,
+      [&] { return args.limit == 0 || count < args.limit; },
+      [&](const std::size_t* match, std::size_t pairs) {
+        ++count;
+        // A match can begin inside the previous one only through \K in a
+        // lookbehind; the overlap is not written twice.
+        std::size_t begin = std::max(copied, match[0]);
+        out.append(subject + copied, begin - copied);
+        pattern::append_replacement(replacement, subject, match, pairs, out);
+        copied = std::max(copied, match[1]);
+        // Past what the interpreter can hold there is no answer but "-2":
+        // stop before the text grows further.
+        return out.size <= package::kMaxStringLength || too_long();
+      });
+  if (!found) return false;
+  if (length - copied > package::kMaxStringLength - out.size) return too_long();
+  out.append(subject + copied, length - copied);
   return true;
 }
 
-Code subst(const MatchArguments& args, std::string_view replacement_text, unsigned long limit, bool extended,
-           std::string_view count_name) {
-  pattern::Replacement replacement;
-  if (pattern::parse_replacement(replacement_text, args.target, extended, replacement) !=
+Code subst(const MatchArguments& args, std::string_view replacement_text, std::string_view count_name) {
+  const pattern::Replacement* replacement = nullptr;
+  if (pattern::cached_replacement(replacement_text, args.target, args.own_letters, replacement) !=
       pattern::ReplacementStatus::kOk) {
     return Code::kBadReference;
   }
   pattern::TextBuffer out;
   unsigned long count = 0;
-  if (!substitute(args, replacement, limit, out, count)) return Code::kFailed;
+  if (!substitute(args, *replacement, out, count)) return Code::kFailed;
   // The interpreter copies the value into its own string.
   if (!package::set_variable(args.name, out.view())) return Code::kFailed;
   if (!count_name.empty()) {
@@ -106,17 +97,9 @@ Code subst(const MatchArguments& args, std::string_view replacement_text, unsign
 //   interpreter refuses its name.
 TOLMABIN_HANDLER(PCRESubst) {
   using namespace package;
-  if (!accepts(Function::kSubst, argc)) return kIncorrectCall;
-  MatchArguments args;
-  bool extended = false;
-  Code refusal = read_match_arguments(argc, argv, kSubstLayout, args, kExtendedLetter, &extended);
-  if (refusal != Code::kOk) return reply(result, refusal);
-  Bytes replacement = argument_bytes(argc, argv, kReplacementArgument);
-  try {
-    return reply(result, subst(args, std::string_view(replacement.data != nullptr ? replacement.data : "",
-                                                      replacement.size), args.limit, extended,
-                                           argument(argc, argv, kCountArgument)));
-  } catch (...) {
-    return reply(result, Code::kFailed);
-  }
+  return run_matching(Function::kSubst, argc, argv, result, kSubstLayout, [&](const MatchArguments& args) {
+    Bytes replacement = argument_bytes(argc, argv, kReplacementArgument);
+    return subst(args, std::string_view(replacement.data != nullptr ? replacement.data : "", replacement.size),
+                 argument(argc, argv, kCountArgument));
+  });
 }

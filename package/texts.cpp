@@ -2,10 +2,8 @@
 #include "package/texts.h"
 
 #include <algorithm>
-#include <charconv>
 
-#include "package/frame.h"
-#include "package/match_arguments.h"
+#include "package/handler.h"
 #include "package/variables.h"
 #include "pattern/match.h"
 #include "pattern/names.h"
@@ -16,8 +14,6 @@ namespace {
 // The texts stem of a match: the element stem, a full stop and 0.
 constexpr std::string_view kTextsTail = ".0";
 constexpr std::string_view kEmpty = "";
-// Room for the decimal number of a match.
-constexpr std::size_t kNumberDigits = 20;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -76,29 +72,15 @@ void add_texts(ElementBatch& batch, std::string_view element, const TextLayout& 
 
 void add_match_texts(ElementBatch& batch, std::string_view stem, const TextLayout& layout, const char* subject,
                      const std::vector<std::size_t>& found) noexcept {
-  char element[kMaxBatchStem + 1];
-  if (stem.size() + 1 + kNumberDigits > kMaxBatchStem) {
-    continue_batch(batch, std::string_view(element, kMaxBatchStem + 1));
-    return;
-  }
-  stem.copy(element, stem.size());
-  element[stem.size()] = '.';
-  char* number_at = element + stem.size() + 1;
+  NumberedStem names;
+  start_numbered(names, stem);
   unsigned long match = 0;
   for (std::size_t at = 0; at < found.size(); at += 1 + found[at]) {
-    char* end = std::to_chars(number_at, element + sizeof element, ++match).ptr;
-    std::string_view name(element, static_cast<std::size_t>(end - element));
-    add_texts(batch, name, layout, subject, found.data() + at + 1, found[at] / 2);
+    add_texts(batch, numbered(names, ++match), layout, subject, found.data() + at + 1, found[at] / 2);
   }
 }
 
 }  // namespace package
-
-namespace {
-
-constexpr package::MatchLayout kMatchLayout{0, 1, 2, 3, 4, true};
-
-}  // namespace
 
 // rc = PCREMatch(stem, handle, subject [, start [, options]])
 //   As PCREExec, and on "0" also the texts: stem.0.g for each group g of
@@ -108,33 +90,18 @@ constexpr package::MatchLayout kMatchLayout{0, 1, 2, 3, 4, true};
 //   memory (the stem dropped if setting had begun).
 TOLMABIN_HANDLER(PCREMatch) {
   using namespace package;
-  if (!accepts(Function::kMatch, argc)) return kIncorrectCall;
-  MatchArguments args;
-  Code refusal = read_match_arguments(argc, argv, kMatchLayout, args);
-  if (refusal != Code::kOk) return reply(result, refusal);
-  std::size_t offsets[2 * pattern::kReportedPairs];
-  pattern::MatchOutcome outcome = pattern::match(args.target, args.subject, args.subject_length,
-                                                 args.start_offset, args.options, offsets,
-                                                 pattern::kReportedPairs);
-  TextLayout layout;
-  if (outcome.status == pattern::MatchStatus::kMatch) {
-    try {
-      layout = text_layout(args.target);
-    } catch (...) {
-      return reply(result, Code::kFailed);
-    }
-  }
-  // The stem is replaced, not updated, as by every extension: a shorter
-  // match leaves no text of a longer one, and "-1" leaves stem.0 = 0 alone.
-  drop_stem(args.name);
-  if (outcome.status != pattern::MatchStatus::kMatch) {
-    Code stored = set_stem_number(args.name, 0, 0);
-    return reply(result, stored == Code::kOk ? Code::kNoMatch : drop_on_failure(args.name, stored));
-  }
-  ElementBatch batch;
-  start_batch(batch, args.name);
-  add_element_number(batch, 0, 2ul * outcome.pairs);
-  add_positions(batch, 1, offsets, 2ul * outcome.pairs);
-  add_texts(batch, args.name, layout, args.subject, offsets, outcome.pairs);
-  return reply(result, drop_on_failure(args.name, finish_batch(batch)));
+  return run_one_match(Function::kMatch, argc, argv, result,
+                       [](const MatchArguments& args, const std::size_t* offsets, pattern::MatchOutcome outcome) {
+    bool matched = outcome.status == pattern::MatchStatus::kMatch;
+    TextLayout layout;
+    if (matched) layout = text_layout(args.target);
+    // The stem is replaced, not updated, as by every extension: a shorter
+    // match leaves no text of a longer one, and "-1" leaves stem.0 = 0 alone.
+    unsigned long values = matched ? 2ul * outcome.pairs : 0;
+    return replace_stem(args.name, values, NoneFound::kNoMatch, [&](ElementBatch& batch) {
+      if (!matched) return;
+      add_positions(batch, 1, offsets, values);
+      add_texts(batch, args.name, layout, args.subject, offsets, outcome.pairs);
+    });
+  });
 }

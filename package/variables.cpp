@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "package/frame.h"
 
@@ -52,16 +53,6 @@ Code set_answer(ULONG answer) {
 // Keeps the worse of a batch's failure and a new answer.
 void note_failure(ElementBatch& batch, Code code) {
   if (code != Code::kOk && batch.failure != Code::kFailed) batch.failure = code;
-}
-
-// Writes `value` in decimal, without leading zeros, ending at `end`;
-// returns where the digits begin.
-char* decimal_before(char* end, unsigned long value) {
-  do {
-    *--end = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  return end;
 }
 
 // "00" to "99": element names and values are written two digits at a time.
@@ -305,12 +296,157 @@ Code finish_batch(ElementBatch& batch) noexcept {
   return batch.failure;
 }
 
+namespace {
+
+// PCREExec's elements, set call after call into one stem: the names
+// STEM.0 .. STEM.n and their request blocks are written once per thread
+// and stem, and a call writes only the values and the chain.  Longer stem
+// names and more values go through a batch.  Heap memory a pointer at a
+// fixed offset from the thread pointer leads to (see the backends' thread
+// state), made at the thread's first PCREExec and freed when it ends.
+constexpr std::size_t kKeptStem = 40;
+constexpr std::size_t kKeptElements = 1 + 2 * 32;  // stem.0 and 32 pairs
+constexpr std::size_t kKeptNameRoom = kKeptStem + 8;  // the stem, a full stop, three digits, NUL
+constexpr std::size_t kKeptValueRoom = 24;            // the digits of any offset
+
+struct KeptPositions {
+  std::size_t stem_length;  // of the stem the names are written for; 0: none yet
+  char stem[kKeptStem];
+  char names[kKeptElements][kKeptNameRoom];
+  std::size_t name_lengths[kKeptElements];
+  char values[kKeptElements][kKeptValueRoom];
+  SHVBLOCK blocks[kKeptElements];
+  SHVBLOCK fetches[kKeptElements];  // one behind each set that made a new element
+  char no_room[1];  // where every fetch's value goes: nowhere
+};
+
+struct PackageThread {
+  KeptPositions* positions;
+  bool cleaner_made;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local PackageThread package_thread{};
+
+struct PackageThreadCleaner {
+  ~PackageThreadCleaner() {
+    delete package_thread.positions;
+    package_thread.positions = nullptr;
+  }
+};
+
+// The thread's kept names for `stem`, written now when they are not yet;
+// null when none can be had (no memory, or a stem too long to keep).
+KeptPositions* kept_positions(std::string_view stem) {
+  PackageThread& thread = package_thread;
+  KeptPositions* kept = thread.positions;
+  if (kept != nullptr && kept->stem_length == stem.size()) {
+    // A stem name is a few bytes: a loop costs less than a call of memcmp.
+    std::size_t same = 0;
+    while (same < stem.size() && kept->stem[same] == stem[same]) ++same;
+    if (same == stem.size()) return kept;
+  }
+  if (stem.empty() || stem.size() > kKeptStem || !names_readable_stem(stem)) return nullptr;
+  if (kept == nullptr) {
+    if (!thread.cleaner_made) {
+      thread.cleaner_made = true;
+      thread_local PackageThreadCleaner cleaner;
+      (void)cleaner;
+    }
+    kept = new (std::nothrow) KeptPositions;
+    if (kept == nullptr) return nullptr;
+    thread.positions = kept;
+  }
+  std::memcpy(kept->stem, stem.data(), stem.size());
+  kept->stem_length = stem.size();
+  for (std::size_t i = 0; i < kKeptElements; ++i) {
+    char* name = kept->names[i];
+    std::memcpy(name, stem.data(), stem.size());
+    name[stem.size()] = '.';
+    char* end = decimal_at(name + stem.size() + 1, i);
+    *end = '\0';
+    kept->name_lengths[i] = static_cast<std::size_t>(end - name);
+    SHVBLOCK& set = kept->blocks[i];
+    set.shvname.strptr = name;
+    set.shvname.strlength = kept->name_lengths[i];
+    set.shvnamelen = 0;  // a buffer size for fetches; sets do not read it
+    set.shvcode = RXSHV_SYSET;
+  }
+  return kept;
+}
+
+// A set request's name, code and value are the interpreter's to read and
+// its answer (shvret) its only write, so the names stay as written once
+// and a call writes the value, the answer's reset and the chain.  A fetch,
+// into whose value the interpreter writes, is written whole each time.
+[[gnu::always_inline]] inline void set_kept_value(KeptPositions& kept, std::size_t i, unsigned long value) {
+  SHVBLOCK& block = kept.blocks[i];
+  char* text = kept.values[i];
+  block.shvvalue.strptr = text;
+  auto length = static_cast<std::size_t>(decimal_at(text, value) - text);
+  block.shvvalue.strlength = length;
+  block.shvvaluelen = length;
+  block.shvret = 0;
+  block.shvnext = &block + 1;
+}
+
+// As a batch sets them, with the fetches behind the new elements.
+Code set_kept_positions(KeptPositions& kept, const std::size_t* offsets, unsigned long count) {
+  set_kept_value(kept, 0, count);
+  for (unsigned long i = 0; i < count; ++i) {
+    std::size_t offset = offsets[i];
+    set_kept_value(kept, i + 1, offset == pattern::kUnset ? 0 : offset + 1);
+  }
+  kept.blocks[count].shvnext = nullptr;
+  ULONG answer = RexxVariablePool(kept.blocks);
+  if ((answer & RXSHV_NEWV) != 0 && answer != RXSHV_NOAVL) {
+    SHVBLOCK* last = nullptr;
+    for (unsigned long i = count + 1; i-- > 0;) {
+      if ((kept.blocks[i].shvret & RXSHV_NEWV) == 0) continue;
+      SHVBLOCK& fetch = kept.fetches[i];
+      fetch.shvnext = last;
+      fetch.shvname.strptr = kept.names[i];
+      fetch.shvname.strlength = kept.name_lengths[i];
+      fetch.shvnamelen = kept.name_lengths[i];
+      fetch.shvvalue.strptr = kept.no_room;
+      fetch.shvvalue.strlength = 0;
+      fetch.shvvaluelen = 0;
+      fetch.shvcode = RXSHV_SYFET;
+      fetch.shvret = 0;
+      last = &fetch;
+    }
+    if (last != nullptr) RexxVariablePool(last);
+  }
+  return set_answer(answer);
+}
+
+}  // namespace
+
 Code set_positions(std::string_view stem, const std::size_t* offsets, unsigned long count) noexcept {
+  if (count < kKeptElements) {
+    if (KeptPositions* kept = kept_positions(stem)) return set_kept_positions(*kept, offsets, count);
+  }
   ElementBatch batch;
   start_batch(batch, stem);
   add_element_number(batch, 0, count);
   add_positions(batch, 1, offsets, count);
   return finish_batch(batch);
+}
+
+void start_numbered(NumberedStem& names, std::string_view stem) noexcept {
+  // Room behind the prefix for the digits of any number and a NUL.
+  if (stem.size() + 1 + kNumberTextSize > sizeof names.text) {
+    names.prefix_length = 0;
+    return;
+  }
+  std::memcpy(names.text, stem.data(), stem.size());
+  names.text[stem.size()] = '.';
+  names.prefix_length = stem.size() + 1;
+}
+
+std::string_view numbered(NumberedStem& names, unsigned long number) noexcept {
+  if (names.prefix_length == 0) return std::string_view(names.text, sizeof names.text);
+  char* end = decimal_at(names.text + names.prefix_length, number);
+  return std::string_view(names.text, static_cast<std::size_t>(end - names.text));
 }
 
 void drop_stem(std::string_view stem) noexcept {
@@ -342,43 +478,18 @@ bool set_variable(std::string_view name, std::string_view value) noexcept {
   return set_answer(pool_set(name.data(), name.size(), value)) != Code::kFailed;
 }
 
-void start_stem(StemWriter& writer, std::string_view stem) noexcept {
-  // Room behind the prefix for the digits of any index and the NUL.
-  if (stem.size() + 1 + kNumberTextSize > sizeof writer.name) {
-    writer.prefix_length = 0;
-    return;
-  }
-  std::memcpy(writer.name, stem.data(), stem.size());
-  writer.name[stem.size()] = '.';
-  writer.prefix_length = stem.size() + 1;
-}
-
-namespace {
-
-// Writes the index behind the writer's prefix; gives the name's length.
-std::size_t name_element(StemWriter& writer, unsigned long index) {
-  char digits[kNumberTextSize];
-  char* end = digits + sizeof digits;
-  char* begin = decimal_before(end, index);
-  std::size_t count = static_cast<std::size_t>(end - begin);
-  std::memcpy(writer.name + writer.prefix_length, begin, count);
-  std::size_t length = writer.prefix_length + count;
-  writer.name[length] = '\0';
-  return length;
-}
-
-}  // namespace
-
 namespace {
 
 // One symbolic fetch into `value` as the caller prepared it: a buffer, or a
 // null pointer for one the interpreter allocates.
-Fetched pool_fetch(StemWriter& writer, unsigned long index, RXSTRING& value, std::size_t capacity) {
-  if (writer.prefix_length == 0) return Fetched::kBadName;
-  std::size_t length = name_element(writer, index);
+Fetched pool_fetch(NumberedStem& names, unsigned long index, RXSTRING& value, std::size_t capacity) {
+  if (names.prefix_length == 0) return Fetched::kBadName;
+  std::string_view name = numbered(names, index);
+  std::size_t length = name.size();
+  names.text[length] = '\0';
   SHVBLOCK block;
   block.shvnext = nullptr;
-  block.shvname.strptr = writer.name;
+  block.shvname.strptr = names.text;
   block.shvname.strlength = length;
   block.shvvalue = value;
   block.shvnamelen = length;
@@ -396,20 +507,20 @@ Fetched pool_fetch(StemWriter& writer, unsigned long index, RXSTRING& value, std
 
 }  // namespace
 
-Fetched fetch_element(StemWriter& writer, unsigned long index, char* buffer, std::size_t capacity,
+Fetched fetch_element(NumberedStem& names, unsigned long index, char* buffer, std::size_t capacity,
                       std::size_t& length) noexcept {
   RXSTRING value;
   value.strptr = buffer;
   value.strlength = capacity;
-  Fetched fetched = pool_fetch(writer, index, value, capacity);
+  Fetched fetched = pool_fetch(names, index, value, capacity);
   length = value.strptr == buffer && value.strlength <= capacity ? value.strlength : 0;
   return fetched;
 }
 
-Fetched fetch_element_allocated(StemWriter& writer, unsigned long index, RXSTRING& value) noexcept {
+Fetched fetch_element_allocated(NumberedStem& names, unsigned long index, RXSTRING& value) noexcept {
   value.strptr = nullptr;
   value.strlength = 0;
-  Fetched fetched = pool_fetch(writer, index, value, 0);
+  Fetched fetched = pool_fetch(names, index, value, 0);
   if (fetched != Fetched::kValue && value.strptr != nullptr) {
     RexxFreeMemory(value.strptr);
     value.strptr = nullptr;
@@ -429,12 +540,6 @@ Code set_stem_number(std::string_view stem, unsigned long index, unsigned long v
   start_batch(batch, stem);
   add_element_number(batch, index, value);
   return finish_batch(batch);
-}
-
-std::string_view stem_name(std::string_view argument) noexcept {
-  std::string_view name = argument.substr(0, kMaxStemName);
-  if (!name.empty() && name.back() == '.') name.remove_suffix(1);
-  return name;
 }
 
 }  // namespace package

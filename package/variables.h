@@ -29,31 +29,6 @@ bool set_variable(std::string_view name, std::string_view value) noexcept;
 // answer alike.  Fetching is not refused: the interpreter's answer stands.
 bool names_readable_stem(std::string_view stem) noexcept;
 
-// Size of the buffer element names are built in: a stem name of up to
-// kMaxStemName characters, with PCREExecAll's match number and full stop
-// behind it (STEM.i), the full stop, the digits of any index and the NUL.
-inline constexpr std::size_t kElementNameSize = 512;
-
-// Sets the element `stem`.`index`, as a batch of one (below).  The
-// interpreter's answer as a result code: Code::kOk when set,
-// Code::kBadElementName ("100") when it reports the name invalid (a name
-// too long for the batch counts as invalid), Code::kFailed ("-2") when it
-// had no memory for it.  Every element setter below answers so.
-Code set_stem_element(std::string_view stem, unsigned long index, std::string_view value) noexcept;
-
-// Same, with a decimal value.
-Code set_stem_number(std::string_view stem, unsigned long index, unsigned long value) noexcept;
-
-// The elements of one stem fetched in a loop: the stem name and its full
-// stop are copied once, and each element only writes its digits behind
-// them.
-struct StemWriter {
-  char name[kElementNameSize];
-  std::size_t prefix_length;  // 0 when the stem name does not fit
-};
-
-void start_stem(StemWriter& writer, std::string_view stem) noexcept;
-
 // The elements of one stem, set in chained requests: names and values are
 // written into the batch, and every kBatchElements of them go to the
 // interpreter in one RexxVariablePool call, which costs it less per element
@@ -97,6 +72,21 @@ inline constexpr std::size_t kPrefixPad = 16;
 // Longest tail add_tail_element takes: a group name (the libraries allow
 // 32 characters) with room to spare.
 inline constexpr std::size_t kMaxTail = 128;
+
+// The names stem.1, stem.2 ... of the elements of one stem, built in one
+// buffer: the stem and its full stop once, each number written behind
+// them.  They name the element stems below a stem (the matches of
+// PCREExecAll, the records of PCREGrep) as they are added to a batch, and
+// the elements fetched in a loop (PCREGrep's records).  A stem too long for
+// a batch gives a name continue_batch refuses and no fetch is made for.
+struct NumberedStem {
+  char text[kMaxBatchStem + 1];
+  std::size_t prefix_length;  // 0 when the stem is too long
+};
+
+void start_numbered(NumberedStem& names, std::string_view stem) noexcept;
+// Valid until the next call; a batch copies it.
+std::string_view numbered(NumberedStem& names, unsigned long number) noexcept;
 
 struct ElementBatch {
   SHVBLOCK blocks[kBatchBlocks];  // the sets, and the fetches behind named tails
@@ -159,6 +149,26 @@ void drop_stem(std::string_view stem) noexcept;
 // Gives `code`.
 Code drop_on_failure(std::string_view stem, Code code) noexcept;
 
+// Whether replace_stem gives "-1" when it sets stem.0 = 0.
+enum class NoneFound { kOk, kNoMatch };
+
+// A stem replaced as a whole, as every function that writes many elements
+// replaces its stem: dropped first, so that nothing of an earlier call stays
+// and the interpreter's pool of the stem starts empty; then stem.0 = count
+// and whatever `fill(batch)` adds, in one batch.  The batch's failure, or
+// "-1" for a count of 0 when `none` says so; "-2" leaves the stem dropped.
+template <typename Fill>
+Code replace_stem(std::string_view stem, unsigned long count, NoneFound none, Fill&& fill) noexcept {
+  drop_stem(stem);
+  ElementBatch batch;
+  start_batch(batch, stem, Stem::kDropped);
+  add_element_number(batch, 0, count);
+  fill(batch);
+  Code stored = finish_batch(batch);
+  if (stored == Code::kOk && count == 0 && none == NoneFound::kNoMatch) return Code::kNoMatch;
+  return drop_on_failure(stem, stored);
+}
+
 // What fetching an element found.
 enum class Fetched {
   kValue,      // the whole value is in the buffer
@@ -169,16 +179,20 @@ enum class Fetched {
 
 // Fetches the element's value into `buffer`, at most `capacity` bytes, and
 // tells in `length` how many it wrote.
-Fetched fetch_element(StemWriter& writer, unsigned long index, char* buffer, std::size_t capacity,
+Fetched fetch_element(NumberedStem& names, unsigned long index, char* buffer, std::size_t capacity,
                       std::size_t& length) noexcept;
 
 // Fetches the element's whole value into memory the interpreter allocates
 // (RexxAllocateMemory), which the caller frees with RexxFreeMemory.  On
 // kValue `value.strptr` is that memory, or null when none could be had.
-Fetched fetch_element_allocated(StemWriter& writer, unsigned long index, RXSTRING& value) noexcept;
+Fetched fetch_element_allocated(NumberedStem& names, unsigned long index, RXSTRING& value) noexcept;
 
 // The stem name as matching functions use it: the first kMaxStemName
 // characters, then one trailing full stop removed, so M and M. are alike.
-std::string_view stem_name(std::string_view argument) noexcept;
+inline std::string_view stem_name(std::string_view argument) noexcept {
+  std::string_view name = argument.substr(0, kMaxStemName);
+  if (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  return name;
+}
 
 }  // namespace package

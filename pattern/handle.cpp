@@ -126,27 +126,10 @@ void Target::reset() noexcept {
   hazard = nullptr;
 }
 
-bool parse_handle(std::string_view text, Target& target) noexcept {
-  std::int64_t key = 0;
-  std::int64_t study = 0;
-  if (!read_handle(text, key, study)) return false;
-  return look_up(key, study, target);
-}
+namespace {
 
-bool parse_handle_argument(const char* bytes, std::size_t size, Target& target) noexcept {
-  std::int64_t key = 0;
-  std::int64_t study = 0;
-  // A NUL fails the issued form's tests, so only another form needs the cut.
-  if (bytes == nullptr) return false;
-  if (!read_issued_form(std::string_view(bytes, size), key, study)) {
-    const void* nul = std::memchr(bytes, '\0', size);
-    std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
-    if (!read_handle(std::string_view(bytes, length), key, study)) return false;
-  }
-  return look_up(key, study, target);
-}
-
-bool look_up(std::int64_t key, std::int64_t study, Target& target) noexcept {
+// The lookup, written into each caller: every matching call makes one.
+[[gnu::always_inline]] inline bool look_up_inline(std::int64_t key, std::int64_t study, Target& target) {
   Hazard* hazard = nullptr;
   const Compiled* object = acquire(key, hazard);
   if (object == nullptr) return false;
@@ -159,6 +142,77 @@ bool look_up(std::int64_t key, std::int64_t study, Target& target) noexcept {
   target.studied = study != 0;
   target.hazard = hazard;
   return true;
+}
+
+}  // namespace
+
+bool parse_handle(std::string_view text, Target& target) noexcept {
+  std::int64_t key = 0;
+  std::int64_t study = 0;
+  if (!read_handle(text, key, study)) return false;
+  return look_up_inline(key, study, target);
+}
+
+namespace {
+
+// The handle text in the issued form the calling thread read last, and its
+// two numbers: a program passes one handle call after call.  Reading a
+// text is a function of its bytes alone, so this can never give another
+// answer than reading it again; whether the numbers still name a live
+// pattern is looked up at every call.  Plain data at a fixed offset from
+// the thread pointer (see the backends' thread state).
+struct LastRead {
+  bool filled;
+  char text[kHandleLength];
+  std::int64_t key;
+  std::int64_t study;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local LastRead last_read{};
+
+// Whether two texts of kHandleLength bytes are the same: three words
+// compared (the last two overlap), where a call of memcmp costs more.
+bool same_handle_text(const char* a, const char* b) {
+  static_assert(kHandleLength > 16 && kHandleLength <= 24, "three words cover a handle text");
+  constexpr std::size_t kLast = kHandleLength - 8;
+  std::uint64_t difference = (load_word(a) ^ load_word(b)) | (load_word(a + 8) ^ load_word(b + 8)) |
+                             (load_word(a + kLast) ^ load_word(b + kLast));
+  return difference == 0;
+}
+
+// The issued form, through the thread's last reading when it is the same.
+bool read_issued_cached(const char* bytes, std::size_t size, std::int64_t& key, std::int64_t& study) {
+  LastRead& last = last_read;
+  if (size == kHandleLength && last.filled && same_handle_text(bytes, last.text)) {
+    key = last.key;
+    study = last.study;
+    return true;
+  }
+  if (!read_issued_form(std::string_view(bytes, size), key, study)) return false;
+  std::memcpy(last.text, bytes, kHandleLength);
+  last.key = key;
+  last.study = study;
+  last.filled = true;
+  return true;
+}
+
+}  // namespace
+
+bool parse_handle_argument(const char* bytes, std::size_t size, Target& target) noexcept {
+  std::int64_t key = 0;
+  std::int64_t study = 0;
+  // A NUL fails the issued form's tests, so only another form needs the cut.
+  if (bytes == nullptr) return false;
+  if (!read_issued_cached(bytes, size, key, study)) {
+    const void* nul = std::memchr(bytes, '\0', size);
+    std::size_t length = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : size;
+    if (!read_handle(std::string_view(bytes, length), key, study)) return false;
+  }
+  return look_up_inline(key, study, target);
+}
+
+bool look_up(std::int64_t key, std::int64_t study, Target& target) noexcept {
+  return look_up_inline(key, study, target);
 }
 
 bool free_handle(std::string_view text) noexcept {

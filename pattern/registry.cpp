@@ -50,6 +50,7 @@ std::mutex g_mutex;                       // guards everything below
 std::uint32_t g_last_key = 0;  // slot of the last key issued
 std::uint32_t g_last_object = 0;
 std::uint32_t g_last_study = 0;
+std::uint64_t g_last_generation = 0;
 Compiled* g_spare_objects = nullptr;      // released records, linked by next_spare
 // Keys still issued in each chunk of g_keys.  A chunk whose keys were all
 // issued and all freed holds only zeros and no key will ever lead into it
@@ -171,11 +172,12 @@ Compiled* take_record(backend::Code* code, unsigned options, const unsigned char
       if (chunk == nullptr) return nullptr;
       top.store(chunk, std::memory_order_release);
     }
-    record = new (std::nothrow) Compiled{id, nullptr, 0, 0, nullptr, {0}, 0, nullptr, nullptr};
+    record = new (std::nothrow) Compiled{id, 0, nullptr, 0, 0, nullptr, {0}, 0, nullptr, nullptr};
     if (record == nullptr) return nullptr;
     chunk[slot_of(id)].store(record, std::memory_order_release);
     g_last_object = id;
   }
+  record->generation = ++g_last_generation;
   record->code = code;
   record->options = options;
   record->tables = tables;
@@ -208,23 +210,34 @@ std::atomic<Hazard*> g_hazards{nullptr};
 Compiled* g_retired = nullptr;
 std::atomic<std::uint32_t> g_retired_count{0};
 
+// The calling thread's slot, as plain data at a fixed offset from the
+// thread pointer (see the backends' thread state): the per-call read is one
+// load.  The owner below, a thread_local with a destructor, is made once
+// per thread to give the slot up when the thread ends.
+__attribute__((tls_model("initial-exec"))) thread_local Hazard* thread_hazard = nullptr;
+
 struct HazardOwner {
-  Hazard* hazard = nullptr;
   ~HazardOwner() {
-    if (hazard != nullptr) hazard->owned.store(false, std::memory_order_release);
+    if (thread_hazard != nullptr) thread_hazard->owned.store(false, std::memory_order_release);
+    thread_hazard = nullptr;
   }
 };
 
+Hazard* adopt_hazard(Hazard* h) {
+  thread_local HazardOwner owner;
+  (void)owner;
+  thread_hazard = h;
+  return h;
+}
+
 // The calling thread's slot, or null when none can be had.
 Hazard* own_hazard() noexcept {
-  thread_local HazardOwner owner;
-  if (owner.hazard != nullptr) return owner.hazard;
+  if (Hazard* own = thread_hazard) return own;
   for (Hazard* h = g_hazards.load(std::memory_order_acquire); h != nullptr; h = h->next) {
     bool taken = false;
     if (h->held.load(std::memory_order_seq_cst) == nullptr &&
         h->owned.compare_exchange_strong(taken, true, std::memory_order_acq_rel)) {
-      owner.hazard = h;
-      return h;
+      return adopt_hazard(h);
     }
   }
   auto* h = new (std::nothrow) Hazard;
@@ -234,8 +247,7 @@ Hazard* own_hazard() noexcept {
   do {
     h->next = head;
   } while (!g_hazards.compare_exchange_weak(head, h, std::memory_order_acq_rel));
-  owner.hazard = h;
-  return h;
+  return adopt_hazard(h);
 }
 
 bool announced(const Compiled* record) {
@@ -357,12 +369,49 @@ IssueStatus issue_new(std::string_view text, unsigned options, const unsigned ch
   }
 }
 
+namespace {
+
+// The key the calling thread looked up last and where it led: a program
+// matches with one pattern call after call, and this spares those calls
+// the walk from the key to its record.  Only a shortcut of `find`: what it
+// gives is held and validated by still_found exactly as a fresh find's
+// answer is, so a key freed since (its slot 0 for good) or a chunk retired
+// since fails as it would, and a record recycled for another pattern is
+// never reached through a key that no longer names it.  Plain data at a
+// fixed offset from the thread pointer (see the backends' thread state).
+struct LastLookup {
+  std::int64_t key;
+  std::uint32_t index;
+  Found found;
+};
+
+__attribute__((tls_model("initial-exec"))) thread_local LastLookup last_lookup{};
+
+// The record `key` leads to, found but not yet held; false when it names
+// nothing now.
+bool find_key_record(std::int64_t key, std::uint32_t& index, Found& found) {
+  LastLookup& last = last_lookup;
+  if (last.key == key && last.found.object != nullptr) {
+    index = last.index;
+    found = last.found;
+    return true;
+  }
+  index = slot_of_key(static_cast<std::uint32_t>(key));
+  if (!find(index, found)) return false;
+  last.key = key;
+  last.index = index;
+  last.found = found;
+  return true;
+}
+
+}  // namespace
+
 const Compiled* acquire(std::int64_t key, Hazard*& hazard) noexcept {
   hazard = nullptr;
   if (key < 1 || key > kMaxHandleNumber) return nullptr;
-  std::uint32_t index = slot_of_key(static_cast<std::uint32_t>(key));
+  std::uint32_t index = 0;
   Found found;
-  if (!find(index, found)) return nullptr;
+  if (!find_key_record(key, index, found)) return nullptr;
   Compiled* object = found.object;
   Hazard* own = own_hazard();
   if (own != nullptr && own->held.load(std::memory_order_relaxed) == nullptr) {
@@ -375,6 +424,7 @@ const Compiled* acquire(std::int64_t key, Hazard*& hazard) noexcept {
       return object;
     }
     own->held.store(nullptr, std::memory_order_seq_cst);
+    last_lookup.found.object = nullptr;
     return nullptr;
   }
   // A count of 0 is a released record; it is never raised from there.
@@ -385,6 +435,7 @@ const Compiled* acquire(std::int64_t key, Hazard*& hazard) noexcept {
   // Held now, but perhaps a record recycled for another pattern.
   if (!still_found(index, found)) {
     release(object, nullptr);
+    last_lookup.found.object = nullptr;
     return nullptr;
   }
   return object;

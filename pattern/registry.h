@@ -36,6 +36,10 @@ namespace pattern {
 
 struct Compiled {
   std::uint32_t id;        // this record's number, for the record's whole life
+  // Which of the patterns this record has held it holds: never the same
+  // twice in a process, so that what a thread keeps of a pattern (a read
+  // replacement) is known for that pattern's and no recycled record's.
+  std::uint64_t generation;
   backend::Code* code;
   std::uint32_t study_id;  // 0 exactly when the code has no match data
   unsigned options;        // the package's compile options

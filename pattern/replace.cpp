@@ -254,11 +254,65 @@ ReplacementStatus parse_replacement(std::string_view text, const Target& target,
   if (literal_from < text.size() || change != CaseChange::kNone) {
     out.pieces.push_back({text.substr(literal_from), out.groups.size(), 0, change});
   }
+  if (!out.changes_case && out.groups.empty() && out.pieces.size() <= 1) {
+    out.literal_only = true;
+    out.literal = out.pieces.empty() ? std::string_view() : out.pieces.front().literal;
+  }
   return ReplacementStatus::kOk;
 }
 
-void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
-                        std::size_t pairs, TextBuffer& out) {
+namespace {
+
+// The thread's last reading.  `text` is the cache's own copy, which the
+// pieces borrow: it is assigned once per reading and never moved after.
+struct KeptReplacement {
+  const Compiled* object = nullptr;
+  std::uint64_t generation = 0;
+  bool extended = false;
+  std::string text;
+  Replacement replacement;
+};
+
+thread_local KeptReplacement kept_replacement;
+
+}  // namespace
+
+ReplacementStatus cached_replacement(std::string_view text, const Target& target, bool extended,
+                                     const Replacement*& out) {
+  KeptReplacement& kept = kept_replacement;
+  const Compiled* object = target.object;
+  if (kept.object == object && kept.generation == object->generation && kept.extended == extended &&
+      kept.text == text) {
+    out = &kept.replacement;
+    return ReplacementStatus::kOk;
+  }
+  kept.object = nullptr;
+  kept.replacement = Replacement{};
+  kept.text.assign(text.data(), text.size());
+  ReplacementStatus status = parse_replacement(kept.text, target, extended, kept.replacement);
+  if (status != ReplacementStatus::kOk) return status;
+  kept.object = object;
+  kept.generation = object->generation;
+  kept.extended = extended;
+  out = &kept.replacement;
+  return status;
+}
+
+void append_pieces(const Replacement& replacement, const char* subject, const std::size_t* offsets,
+                   std::size_t pairs, TextBuffer& out) {
+  if (!replacement.changes_case) {
+    // The common case, with no state to carry from piece to piece.
+    for (const ReplacementPiece& piece : replacement.pieces) {
+      out.append(piece.literal.data(), piece.literal.size());
+      const std::size_t* group = replacement.groups.data() + piece.first_group;
+      for (const std::size_t* end = group + piece.group_count; group != end; ++group) {
+        if (*group >= pairs || offsets[2 * *group] == kUnset) continue;
+        out.append(subject + offsets[2 * *group], offsets[2 * *group + 1] - offsets[2 * *group]);
+        break;  // the first set group of a shared name
+      }
+    }
+    return;
+  }
   CaseState state;
   for (const ReplacementPiece& piece : replacement.pieces) {
     apply(state, piece.change);

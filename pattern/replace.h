@@ -20,6 +20,7 @@
 // basic Cyrillic letters, every other character copied as it is.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct Replacement {
   std::vector<ReplacementPiece> pieces;
   std::vector<std::size_t> groups;
   bool changes_case = false;           // whether any piece has a change
+  // Whether the replacement is one literal, the same text for every match
+  // (stripping with '', regex-redux's IUB codes): `literal` then.
+  bool literal_only = false;
+  std::string_view literal;
   const unsigned char* tables = nullptr;  // the pattern's, null for the built-in ones
   bool utf8 = false;
 };
@@ -68,9 +73,30 @@ inline bool parse_replacement(std::string_view text, const Target& target, Repla
   return parse_replacement(text, target, false, out) == ReplacementStatus::kOk;
 }
 
+// The same reading, kept for the calling thread: a call with the pattern
+// object, text and `extended` of the thread's last successful reading gets
+// that reading again without reading the text; any other call reads it and
+// keeps it in place of the last.  A pattern object freed and its record
+// recycled for another never passes for the first (Compiled::generation),
+// and `text` is compared whole, so the answer is always what
+// parse_replacement gives.  `out` is valid until the thread's next call of
+// this function.  Throws std::bad_alloc.
+ReplacementStatus cached_replacement(std::string_view text, const Target& target, bool extended,
+                                     const Replacement*& out);
+
 // Appends the replacement for one match, whose offsets hold `pairs` pairs
 // (groups at or beyond `pairs` are unset).  Throws std::bad_alloc.
-void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
-                        std::size_t pairs, TextBuffer& out);
+void append_pieces(const Replacement& replacement, const char* subject, const std::size_t* offsets,
+                   std::size_t pairs, TextBuffer& out);
+
+// The same, a literal one written inline.
+inline void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,
+                               std::size_t pairs, TextBuffer& out) {
+  if (replacement.literal_only) {
+    out.append(replacement.literal.data(), replacement.literal.size());
+    return;
+  }
+  append_pieces(replacement, subject, offsets, pairs, out);
+}
 
 }  // namespace pattern

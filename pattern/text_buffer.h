@@ -13,6 +13,8 @@
 namespace pattern {
 
 struct TextBuffer {
+  static constexpr std::size_t kShortCopy = 8;
+
   char* data = nullptr;
   std::size_t size = 0;
   std::size_t capacity = 0;
@@ -31,11 +33,17 @@ struct TextBuffer {
     capacity = wanted;
   }
 
-  // Throws std::bad_alloc.
+  // Throws std::bad_alloc.  A few bytes (a replacement's literal, a short
+  // group) are copied by a loop: a call of memcpy costs more than they do.
   void append(const char* text, std::size_t length) {
     if (length > capacity - size) grow(length);
-    if (length != 0) std::memcpy(data + size, text, length);
+    char* to = data + size;
     size += length;
+    if (length <= kShortCopy) {
+      for (std::size_t i = 0; i < length; ++i) to[i] = text[i];
+      return;
+    }
+    std::memcpy(to, text, length);
   }
   void append(std::string_view text) { append(text.data(), text.size()); }
   void push_back(char c) {
