@@ -19,41 +19,45 @@ call check 'B subst $2', PCRESubst('O', b, 'ab', '[$2]'), '8'
 call check 'B subst $1', PCRESubst('O', b, 'ab', '[$1]'), '0'
 call check 'B subst $1 text', o, '[a]b'
 
-/* subst_row label, handle variable, subject, replacement, letters, rc,
- * result: two patterns with the same replacement text, alternating, each
- * reading it by its own groups and names; the same text with and without
- * x; the same pattern with another text. */
+/* label, call arguments after the handle variable, answer, the result
+ * variable afterwards: two patterns with the same replacement text,
+ * alternating, each reading it by its own groups and names; the same text
+ * with and without x; the same pattern with another text.  O is emptied
+ * before each call. */
 call check 'compile C', PCRECompile('C', '/(?<w>b)(c)/'), '0'
 call check 'compile D', PCRECompile('D', '/(?<w>d)/'), '0'
-call subst_row 'C ${w}',        'C', 'abcd', '<${w}>',  '',  '0', 'a<b>d'
-call subst_row 'D ${w}',        'D', 'abcd', '<${w}>',  '',  '0', 'abc<d>'
-call subst_row 'C ${w} again',  'C', 'abcd', '<${w}>',  '',  '0', 'a<b>d'
-call subst_row 'C \U plain',    'C', 'abcd', '\U$2',    '',  '0', 'a\Ucd'
-call subst_row 'C \U with x',   'C', 'abcd', '\U$2',    'x', '0', 'aCd'
-call subst_row 'C \U plain again', 'C', 'abcd', '\U$2', '',  '0', 'a\Ucd'
-call subst_row 'C $2',          'C', 'abcd', '$2',      '',  '0', 'acd'
-call subst_row 'D $2',          'D', 'abcd', '$2',      '',  '8', ''
-call subst_row 'C $2 again',    'C', 'abcd', '$2',      '',  '0', 'acd'
+call table "PCRESubst('O', @)", "o = ''", 'o'
+call row 'C ${w}',           , "c, 'abcd', '<${w}>'",       '0', 'a<b>d'
+call row 'D ${w}',           , "d, 'abcd', '<${w}>'",       '0', 'abc<d>'
+call row 'C ${w} again',     , "c, 'abcd', '<${w}>'",       '0', 'a<b>d'
+call row 'C \U plain',       , "c, 'abcd', '\U$2'",         '0', 'a\Ucd'
+call row 'C \U with x',      , "c, 'abcd', '\U$2', , 'x'",  '0', 'aCd'
+call row 'C \U plain again', , "c, 'abcd', '\U$2'",         '0', 'a\Ucd'
+call row 'C $2',             , "c, 'abcd', '$2'",           '0', 'acd'
+call row 'D $2',             , "d, 'abcd', '$2'",           '8', ''
+call row 'C $2 again',       , "c, 'abcd', '$2'",           '0', 'acd'
 
-/* exec_row label, stem, handle variable, subject, expected stem (stem.0
- * and its elements): PCREExec into stems that alternate, into a stem given in another case and with
- * a full stop, and into a stem whose name is longer than the names kept. */
+/* label, stem argument, subject, the stem afterwards (stem.0 and its
+ * elements, as stem_shown gives them): PCREExec into stems that alternate,
+ * into a stem given in another case and with a full stop, and into a stem
+ * whose name is longer than the names kept. */
 call check 'compile E', PCRECompile('E', '/(x)(y)?/'), '0'
 long = copies('L', 60)
-call exec_row 'M',             'M',  'E', 'axy', '6 2 4 2 3 3 4'
-call exec_row 'N',             'N',  'E', 'xa',  '4 1 2 1 2'
-call exec_row 'M again',       'M',  'E', 'zx',  '4 2 3 2 3'
-call exec_row 'm lower case',  'm',  'E', 'xy',  '6 1 3 1 2 2 3'
-call exec_row 'M. full stop',  'M.', 'E', 'x',   '4 1 2 1 2'
-call exec_row 'long stem',     long, 'E', 'axy', '6 2 4 2 3 3 4'
-call exec_row 'M after long',  'M',  'E', 'aaxy', '6 3 5 3 4 4 5'
+call table "PCREExec(@, e, subject)", '', "stem_shown(strip(stem, 'T', '.'))"
+call exec_row 'M',             'M',    'axy',  '6 2 4 2 3 3 4'
+call exec_row 'N',             'N',    'xa',   '4 1 2 1 2'
+call exec_row 'M again',       'M',    'zx',   '4 2 3 2 3'
+call exec_row 'm lower case',  'm',    'xy',   '6 1 3 1 2 2 3'
+call exec_row 'M. full stop',  'M.',   'x',    '4 1 2 1 2'
+call exec_row 'long stem',     long,   'axy',  '6 2 4 2 3 3 4'
+call exec_row 'M after long',  'M',    'aaxy', '6 3 5 3 4 4 5'
 /* More groups than the kept names cover, then fewer again: PCREExec
  * updates its stem, so the elements beyond stay as the longer match set
  * them. */
 call check 'compile G', PCRECompile('G', '/'copies('(a)', 40)'/'), '0'
 call check 'G exec', PCREExec('M', g, copies('a', 40)), '0'
 call check 'G count', m.0 m.1 m.2 m.79 m.80 m.81 m.82, '82 1 41 39 40 40 41'
-call exec_row 'M after G',     'M',  'E', 'x',   '4 1 2 1 2'
+call exec_row 'M after G',     'M',    'x',    '4 1 2 1 2'
 call check 'M after G, beyond', m.5 m.82, '2 41'
 
 /* A handle text of a freed pattern typed again is refused, also right
@@ -68,16 +72,10 @@ call check 'F saved', PCREExec('M', saved, 'f'), '5'
 /* Former bugs: none yet. */
 exit done()
 
-subst_row:
-  parse arg label, var, subject, replacement, letters, rc, expected
-  o = ''
-  call check label, PCRESubst('O', value(var), subject, replacement, , letters), rc
-  if rc = '0' then call check label 'text', o, expected
-  return
-
+/* exec_row label, stem, subject, expected: a row of the PCREExec table,
+ * whose stem argument and subject are kept in STEM and SUBJECT for the
+ * call and its shown column. */
 exec_row:
-  parse arg label, stem, var, subject, expected
-  call check label, PCREExec(stem, value(var), subject), '0'
-  s = strip(stem, 'T', '.')
-  call check_stem label 'stem', s, expected
+  stem = arg(2); subject = arg(3)
+  call row arg(1), , 'stem', '0', arg(4)
   return
