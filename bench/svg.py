@@ -20,19 +20,24 @@ MARGIN_L, MARGIN_R, MARGIN_T, MARGIN_B = 64, 18, 40, 48
 LEGEND_H = 70
 
 
-def _decades(values):
-    lo = math.floor(math.log10(min(values)))
-    hi = math.ceil(math.log10(max(values)))
-    if hi == lo:
-        hi += 1
+def _range(values, least_span, pad):
+    """The axis as logarithms: the values' span padded by `pad` decades on
+    each side, and widened about its middle to `least_span` decades, so that
+    a scatter of some per cent does not look like a slope."""
+    lo = math.log10(min(values)) - pad
+    hi = math.log10(max(values)) + pad
+    if hi - lo < least_span:
+        mid = (lo + hi) / 2
+        lo, hi = mid - least_span / 2, mid + least_span / 2
     return lo, hi
 
 
 def _ticks(lo, hi):
-    """Grid values: every 1, 2 and 5 of each decade (only the powers of ten
-    when the axis spans more than three decades)."""
-    steps = (1,) if hi - lo > 3 else (1, 2, 5)
-    return [m * 10 ** e for e in range(lo, hi + 1) for m in steps if m * 10 ** e <= 10 ** hi]
+    """Grid values on the axis from 10**lo to 10**hi: every 1, 2 and 5 of
+    each decade, only the powers of ten when it spans more than three."""
+    multiples = (1,) if hi - lo > 3 else (1, 2, 5)
+    values = [m * 10 ** e for e in range(math.floor(lo), math.ceil(hi) + 1) for m in multiples]
+    return [v for v in values if lo - 1e-9 <= math.log10(v) <= hi + 1e-9]
 
 
 def _label(v):
@@ -55,8 +60,8 @@ def _panel(ox, oy, title, x_title, y_title, lines):
     out = []
     xs = [x for _, _, pts in lines for x, _ in pts]
     ys = [y for _, _, pts in lines for _, y in pts]
-    x_lo, x_hi = _decades(xs)
-    y_lo, y_hi = _decades(ys)
+    x_lo, x_hi = _range(xs, 0.6, 0.12)
+    y_lo, y_hi = _range(ys, 1.0, 0.1)
     left, top = ox + MARGIN_L, oy + MARGIN_T
     width = PANEL_W - MARGIN_L - MARGIN_R
     height = PANEL_H - MARGIN_T - MARGIN_B
