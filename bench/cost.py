@@ -8,7 +8,7 @@ anchor), printed with the goal it is judged by.
              arguments and sets the same elements in one chained request;
              the goal is on the package's count itself.
   count      PCREExecAll with the counting letter over DNA of 25, 50 and
-             100 MB, /a/ (a match every 3.7 bytes), against bench_whole
+             100 MB, /a/ (a match every 4.3 bytes), against bench_whole
              count, a C loop on pcre_jit_exec over the same buffer.
   subst      PCRESubst of /a/ by [$0] over the same DNA, against
              bench_whole subst: pcre_jit_exec, the replacement parsed once,
@@ -63,6 +63,7 @@ ANCHOR = "anchor"
 BUILDS = (("PCRE 8", "package_dir"), ("PCRE2", "package2_dir"))
 ANCHOR_EXEC = "AnchorExec"
 PEAK_TAG = "bench_peak: "
+SPLIT = ("package", "PCRE", "Regina", "other", "total")
 
 
 def builds(p):
@@ -281,12 +282,12 @@ def job_cost(p, runs):
     for tag, r in redux.items():
         for label, _ in builds(p):
             ratio = _ratio(r["cpu"], tag, label)
-            goal_here = r["n"] == REDUX_GOAL_N
+            goal_here = r["n"] == REDUX_GOAL_N  # the other size shows how the ratio moves
             say(_row("regex-redux whole program, %d MB, %s build" % (round(r["size"] / 1e6), label),
                      "%.2f s" % statistics.median(r["cpu"][tag + label]),
                      "%.2f s" % statistics.median(r["cpu"][tag + ANCHOR]),
                      "%.2f (wall %.2f)" % (ratio, _ratio(r["wall"], tag, label)),
-                     "≤ %.1f" % MAX_REDUX_RATIO if goal_here else "(second size)",
+                     "≤ %.1f" % MAX_REDUX_RATIO + ("" if goal_here else " (goal at 51 MB)"),
                      ratio <= MAX_REDUX_RATIO))
     for tag, r in redux.items():
         anchor_peak = statistics.median(r["peak"][tag + ANCHOR])
@@ -295,7 +296,7 @@ def job_cost(p, runs):
             say(_row("peak memory (max RSS), regex-redux %d MB, %s build" % (round(r["size"] / 1e6), label),
                      "%.0f MiB" % (mine / 1024), "%.0f MiB" % (anchor_peak / 1024),
                      "%.2f" % (mine / anchor_peak),
-                     "≤ %.1f" % MAX_PEAK_RATIO if r["n"] == PEAK_N else "(second size)",
+                     "≤ %.1f" % MAX_PEAK_RATIO + ("" if r["n"] == PEAK_N else " (goal at 102 MB)"),
                      mine <= MAX_PEAK_RATIO * anchor_peak))
     for label in [ANCHOR] + [b for b, _ in builds(p)]:
         byte = []
@@ -308,6 +309,7 @@ def job_cost(p, runs):
     elapsed = time.time() - started
     load_end = _load()
     picture = os.path.join(p.out, "cost.svg")
+    shown = os.path.relpath(picture, os.path.dirname(HERE))
     note = ("bench/run --jobs cost, %s, medians of %d rounds, load average %.1f to %.1f on %d CPUs"
             % (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(started)), runs, load_start, load_end,
                os.cpu_count()))
@@ -321,13 +323,17 @@ def job_cost(p, runs):
                "rounds with package and anchor interleaved; ratios are medians of the same-round "
                "ratios of CPU time (user + system), the wall-clock ratio beside them.  Load average "
                "(1 minute) %.1f at the start of the job and %.1f at its end, on %d CPUs; the job took "
-               "%.0f s.  Picture: `%s`.\n" % (runs, load_start, load_end, os.cpu_count(), elapsed, picture),
+               "%.0f s.  Picture: `%s`.\n" % (runs, load_start, load_end, os.cpu_count(), elapsed, shown),
                "| figure | package | anchor | ratio | goal | |",
                "|---|---:|---:|---:|---|---|"] + rows + [""]
     section += _per_call_split(per_call, builds(p))
     print("cost: load average %.1f at the start, %.1f at the end, on %d CPUs; %.0f s"
           % (load_start, load_end, os.cpu_count(), elapsed), file=sys.stderr)
     return section, rows
+
+
+def _ir(value):
+    return "%.0f" % (value if abs(value) >= 0.5 else 0.0)  # rounding of the estimate, not a cost
 
 
 def _per_call_split(per_call, built):
@@ -338,10 +344,8 @@ def _per_call_split(per_call, built):
            "|---|---:|---:|---:|---:|---:|"]
     for label, _ in built:
         c = per_call[label]
-        out.append("| PCREExec, %s build | %.0f | %.0f | %.0f | %.0f | %.0f |"
-                   % (label, c["package"], c["PCRE"], c["Regina"], c["other"], c["total"]))
+        out.append("| PCREExec, %s build | %s |" % (label, " | ".join(_ir(c[k]) for k in SPLIT)))
     c = per_call[ANCHOR]
-    out.append("| AnchorExec | %.0f | %.0f | %.0f | %.0f | %.0f |"
-               % (c["package"], c["PCRE"], c["Regina"], c["other"], c["total"]))
+    out.append("| AnchorExec | %s |" % " | ".join(_ir(c[k]) for k in SPLIT))
     out.append("")
     return out
