@@ -51,6 +51,9 @@ MAX_REDUX_RATIO = 1.2
 MAX_PEAK_RATIO = 2.0
 
 DNA_BYTES = (25_000_000, 50_000_000, 100_000_000)
+# The same work under callgrind, instructions per match: some 465,000
+# matches are plenty for counts that do not depend on the size.
+CALLGRIND_DNA_BYTES = 2_000_000
 # fasta.py N: some 10.17 * N bytes of fasta, 10 * N of sequence in it.
 REDUX_N = (5_000_000, 10_000_000)
 REDUX_GOAL_N = 5_000_000     # the time goal is at 50 MB
@@ -83,12 +86,13 @@ def make_inputs(p):
     (a prefix of a larger one would change the density: the first fifth is
     the ALU part, upper case), in parallel: some 70 s the first time."""
     gen = os.path.join(HERE, "gen", "fasta.py")
-    work = [(dna_path(p, size), [PYTHON, gen, "--sequence", str(size // 10)]) for size in DNA_BYTES]
+    work = [(dna_path(p, size), [PYTHON, gen, "--sequence", str(size // 10)])
+            for size in DNA_BYTES + (CALLGRIND_DNA_BYTES,)]
     work += [(fasta_path(p, n), [PYTHON, gen, str(n)]) for n in REDUX_N]
     with concurrent.futures.ThreadPoolExecutor(len(work)) as pool:
         for f in [pool.submit(generate, path, argv, gen) for path, argv in work]:
             f.result()
-    for size in DNA_BYTES:
+    for size in DNA_BYTES + (CALLGRIND_DNA_BYTES,):
         if os.path.getsize(dna_path(p, size)) != size:
             raise Failure("%s: expected %d bytes" % (dna_path(p, size), size))
 
@@ -126,6 +130,41 @@ def job_per_call(p):
         per_call[label] = dict({k: v / calls for k, v in classes.items()}, total=profile.total / calls,
                                calls=calls)
     return per_call
+
+
+def job_per_match(p):
+    """Dense counting and substitution over the callgrind DNA: instructions
+    per match by class, inside the package's call (--toggle-collect) and of
+    the whole C program (its reading of the file is a few instructions per
+    byte, against some 100 per match)."""
+    path = dna_path(p, CALLGRIND_DNA_BYTES)
+    c = os.path.join(p.build, "bench", "bench_whole")
+    runs = []
+    for kind, script, fn, extra in (("count", "whole_count.rexx", "PCREExecAll", []),
+                                    ("subst", "whole_subst.rexx", "PCRESubst", [DENSE_REPLACEMENT])):
+        runs.append(("cost-%s-anchor" % kind, [c, kind] + DENSE_C + extra + [path], {}, None, kind, ANCHOR))
+        for label, d in builds(p):
+            runs.append(("cost-%s-%s" % (kind, label.replace(" ", "")),
+                         [progs.REGINA, p.rexx(script), DENSE_PATTERN] + extra + [path],
+                         {"REGINA_ADDON_DIR": d, "LOCPATH": p.locale}, fn, kind, label))
+    print("cost, per match: %d callgrind runs at once" % len(runs), file=sys.stderr)
+    with concurrent.futures.ThreadPoolExecutor(len(runs)) as pool:
+        futures = [(r, pool.submit(jobs.callgrind_run, p, r[0], r[1], r[2], r[3])) for r in runs]
+        answers = {}
+        found = {}
+        for (name, _, _, _, kind, label), f in futures:
+            out, profile = f.result()
+            if answers.setdefault(kind, out) != out:
+                raise Failure("cost, per match: %s printed %r, expected %r" % (name, out, answers[kind]))
+            found[kind, label] = profile
+    per_match = {}
+    for (kind, label), profile in found.items():
+        answer = int(answers[kind])
+        matches = answer if kind == "count" else (answer - CALLGRIND_DNA_BYTES) // 2
+        classes, _ = attribution.charge(profile)
+        per_match[kind, label] = dict({k: v / matches for k, v in classes.items()},
+                                      total=profile.total / matches, matches=matches)
+    return per_match
 
 
 # ---------------------------------------------------------------- timed
@@ -248,6 +287,7 @@ def job_cost(p, runs):
         print("cost: " + row, file=sys.stderr)
 
     per_call = job_per_call(p)
+    per_match = job_per_match(p)
     anchor_own = per_call[ANCHOR]["package"]
     for label, _ in builds(p):
         own = per_call[label]["package"]
@@ -327,6 +367,7 @@ def job_cost(p, runs):
                "| figure | package | anchor | ratio | goal | |",
                "|---|---:|---:|---:|---|---|"] + rows + [""]
     section += _per_call_split(per_call, builds(p))
+    section += _per_match_split(per_match, builds(p))
     print("cost: load average %.1f at the start, %.1f at the end, on %d CPUs; %.0f s"
           % (load_start, load_end, os.cpu_count(), elapsed), file=sys.stderr)
     return section, rows
@@ -334,6 +375,23 @@ def job_cost(p, runs):
 
 def _ir(value):
     return "%.0f" % (value if abs(value) >= 0.5 else 0.0)  # rounding of the estimate, not a cost
+
+
+def _per_match_split(per_match, built):
+    matches = per_match["count", ANCHOR]["matches"]
+    out = ["Instructions per match (callgrind over %d bytes of the same DNA, %d matches): inside "
+           "the `PCREExecAll` or `PCRESubst` call for the package (`--toggle-collect`), the whole "
+           "program for C, whose own code and C library calls are \"other\":\n"
+           % (CALLGRIND_DNA_BYTES, matches),
+           "| work | program | package's own | PCRE | Regina | other | whole |",
+           "|---|---|---:|---:|---:|---:|---:|"]
+    for kind, what in (("count", "dense counting"), ("subst", "dense PCRESubst")):
+        for label in [ANCHOR] + [b for b, _ in built]:
+            c = per_match[kind, label]
+            name = "C on pcre_jit_exec" if label == ANCHOR else "package, %s build" % label
+            out.append("| %s | %s | %s |" % (what, name, " | ".join(_ir(c[k]) for k in SPLIT)))
+    out.append("")
+    return out
 
 
 def _per_call_split(per_call, built):
