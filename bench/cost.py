@@ -295,11 +295,9 @@ def job_cost(p, runs):
                  "%.0f Ir" % own, "%.0f Ir" % anchor_own, "%.2f" % (own / anchor_own),
                  "≤ %d Ir" % MAX_OWN_PER_CALL, own <= MAX_OWN_PER_CALL))
     series = []   # for the picture: (panel, name, build, [(x, y)])
-    timed = {}
     for kind, goal, what in (("count", MAX_COUNT_RATIO, "dense counting (PCREExecAll c, /a/)"),
                              ("subst", MAX_SUBST_RATIO, "dense PCRESubst (/a/ by [$0])")):
         results = job_whole(p, kind, runs)
-        timed[kind] = results
         for tag, r in results.items():
             for label, _ in builds(p):
                 ratio = _ratio(r["cpu"], tag, label)
