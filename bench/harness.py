@@ -13,7 +13,8 @@ The parts: running.py (processes and rounds), inputs.py (the generated
 inputs and the paths), programs.py (the programs of each job and the facts
 read from them), jobs.py (what each job measures), attribution.py (whose
 instructions are whose under callgrind) and report.py (the prose);
-backends.py (the PCRE2 build's twin of every package row) and whole.py
+cost.py (the package's own cost against its anchors, with svg.py's
+picture), backends.py (the PCRE2 build's twin of every package row) and whole.py
 (the whole-text jobs and the reused stem, with their prose), scaling.py
 (stems at scale and the named-groups job)."""
 
@@ -23,6 +24,7 @@ import os
 import sys
 
 import backends
+import cost
 import jobs
 import records
 import report
@@ -51,7 +53,7 @@ MIN_RECORDS_LOOP_SPEEDUP = 8.0
 MAX_RXGREP_PCREGREP_RATIO = 2.0
 RXGREP_TARGET_TASKS = ("count", "nomatch", "sparse")
 
-JOBS = ("lines", "redux", "regexredux", "records", "rxgrep", "rxgrepjobs", "callgrind", "memory", "whole",
+JOBS = ("cost", "lines", "redux", "regexredux", "records", "rxgrep", "rxgrepjobs", "callgrind", "memory", "whole",
         "stems", "scale", "accesslog")
 
 
@@ -77,6 +79,9 @@ def main(argv):
             report.source_line() + "  " + report.version_line(),
             "Times of whole processes, wall clock and CPU (user + system), %d rounds." % args.runs, ""]
     targets = []
+    # The package's own cost first: its table opens the report.
+    if "cost" in wanted:
+        text += cost.job_cost(p, args.runs)[0]
     if "lines" in wanted:
         r = jobs.job_lines(p, args.runs)
         text += report.lines_section(r)

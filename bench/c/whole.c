@@ -44,6 +44,32 @@ static void append(struct Output *out, const char *text, size_t length) {
   out->size += length;
 }
 
+/* One piece of the parsed replacement: a literal run of it, or (literal
+ * NULL) the whole match. */
+struct Piece {
+  const char *literal;
+  size_t length;
+};
+
+enum { kMaxPieces = 64 };
+
+/* Splits the replacement at every "$0"; the number of pieces, or -1 when
+ * there are more than kMaxPieces. */
+static int parse_replacement(const char *replacement, struct Piece *pieces) {
+  int n = 0;
+  const char *literal = replacement;
+  for (const char *ref; (ref = strstr(literal, "$0")) != NULL; literal = ref + 2) {
+    if (n + 2 > kMaxPieces) return -1;
+    if (ref > literal) pieces[n++] = (struct Piece){literal, (size_t)(ref - literal)};
+    pieces[n++] = (struct Piece){NULL, 0};
+  }
+  if (*literal != '\0') {
+    if (n + 1 > kMaxPieces) return -1;
+    pieces[n++] = (struct Piece){literal, strlen(literal)};
+  }
+  return n;
+}
+
 static int usage(const char *self) {
   fprintf(stderr, "usage: %s count|subst [--exec] [--caseless] PATTERN [REPLACEMENT] FILE\n", self);
   return 2;
@@ -93,7 +119,12 @@ int main(int argc, char **argv) {
     out.capacity = (size_t)length + 1;
     out.data = malloc(out.capacity);
   }
-  size_t replacement_length = strlen(replacement);
+  struct Piece pieces[kMaxPieces];
+  int piece_count = parse_replacement(replacement, pieces);
+  if (piece_count < 0) {
+    fprintf(stderr, "bench_whole: more than %d pieces in the replacement\n", kMaxPieces);
+    return 1;
+  }
   int ovector[kVectorSize];
   long count = 0;
   int start = 0;
@@ -106,13 +137,13 @@ int main(int argc, char **argv) {
     start = ovector[1];
     if (!subst) continue;
     append(&out, subject + copied, (size_t)(ovector[0] - copied));
-    const char *literal = replacement;
-    const char *end = replacement + replacement_length;
-    for (const char *ref; (ref = strstr(literal, "$0")) != NULL; literal = ref + 2) {
-      append(&out, literal, (size_t)(ref - literal));
-      append(&out, subject + ovector[0], (size_t)(ovector[1] - ovector[0]));
+    for (int i = 0; i < piece_count; ++i) {
+      if (pieces[i].literal != NULL) {
+        append(&out, pieces[i].literal, pieces[i].length);
+      } else {
+        append(&out, subject + ovector[0], (size_t)(ovector[1] - ovector[0]));
+      }
     }
-    append(&out, literal, (size_t)(end - literal));
     copied = ovector[1];
   }
   if (subst) {
