@@ -125,14 +125,14 @@ bool grow_vector(ThreadState& state, std::size_t needed) {
 
 // The thread's JIT stack; null (the JIT then uses 32 KiB of machine stack)
 // when it could not be made.
-pcre_jit_stack* jit_stack_of(ThreadState& state) {
-  if (!state.tried) {
-    state.tried = true;
-    release_at_thread_exit(release_thread_state);
-    state.stack = pcre_jit_stack_alloc(kJitStackStart, kJitStackMax);
-  }
+[[gnu::noinline]] pcre_jit_stack* make_jit_stack(ThreadState& state) {
+  state.tried = true;
+  release_at_thread_exit(release_thread_state);
+  state.stack = pcre_jit_stack_alloc(kJitStackStart, kJitStackMax);
   return state.stack;
 }
+
+pcre_jit_stack* jit_stack_of(ThreadState& state) { return state.tried ? state.stack : make_jit_stack(state); }
 
 // Called by the JIT when pcre_exec runs JIT code; the fast path is given
 // the stack directly.
