@@ -15,8 +15,23 @@
 namespace pattern::backend {
 
 // A compiled pattern with whatever the library made for faster matching
-// (study data, JIT code).  Opaque outside the backend.
+// (study data, JIT code).  Opaque outside the backend but for its facts.
 struct Code;
+
+// What the package asks of a compiled pattern at every match, read from
+// the library once at compilation.  Every backend's Code is a
+// standard-layout struct whose first member is its CodeFacts, so that the
+// facts are read without a call.
+struct CodeFacts {
+  bool jit = false;       // JIT code was made
+  bool utf = false;
+  bool crlf = false;      // see crlf_is_newline
+  bool by_start = false;  // see steps_by_start
+  bool skip_lf = false;   // see skips_lf_after_cr
+  std::size_t captures = 0;
+};
+
+inline const CodeFacts& facts_of(const Code* code) noexcept { return *reinterpret_cast<const CodeFacts*>(code); }
 
 // The backend's name as the configuration and the tests know it, and its
 // library as the table of library faults names it.
@@ -47,7 +62,7 @@ bool has_match_data(const Code* code) noexcept;
 
 // Whether the library can make JIT code, and whether it made some for `code`.
 bool jit_available() noexcept;
-bool has_jit_code(const Code* code) noexcept;
+inline bool has_jit_code(const Code* code) noexcept { return facts_of(code).jit; }
 
 // What every attempt of one call shares, fetched once by begin_matching:
 // the calling thread's JIT stack and match storage, and the interpreter's
@@ -74,6 +89,29 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
 MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
                    unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept;
 
+// One attempt as a caller without a session gives it: the subject (not
+// null, at most INT_MAX bytes, `start` within it, as the caller has
+// checked), the exec options, and the offsets with room for
+// `pair_capacity` pairs.  Passed by reference through the layers, so that
+// each layer does not copy its fields again.
+struct Attempt {
+  const char* subject;
+  std::size_t length;
+  std::size_t start;
+  unsigned options;
+  std::size_t* offsets;
+  std::size_t pair_capacity;
+};
+
+// begin_matching and match in one, for a call that makes one attempt
+// (PCREExec): the same answer, with no session made.  Whether the attempt
+// runs on JIT code or in the interpreter was decided when the pattern was
+// compiled; only what the attempt's own options rule out (an anchored
+// attempt, a subject still to be checked for UTF-8 under PCRE) and the
+// thread's storage are tested here.
+MatchOutcome match_alone(const Code* code, bool use_match_data, const Attempt& attempt,
+                         std::uint32_t match_limit) noexcept;
+
 // Why the calling thread's last failed attempt failed: the kind, the
 // library's message (valid until the thread's next attempt) and, for
 // invalid UTF-8, the one-based position of the first bad byte (else 0).
@@ -82,11 +120,11 @@ Failure last_failure(const char*& message, std::size_t& position) noexcept;
 // Whether a search for the pattern may be taken apart into attempts at
 // one start each with the same answer: not anchored, no \G, no
 // backtracking verb.
-bool steps_by_start(const Code* code) noexcept;
+inline bool steps_by_start(const Code* code) noexcept { return facts_of(code).by_start; }
 
 // Whether the library, moving its start past a \r, also passes a \n right
 // after it: \r\n is a newline of the pattern, which names neither.
-bool skips_lf_after_cr(const Code* code) noexcept;
+inline bool skips_lf_after_cr(const Code* code) noexcept { return facts_of(code).skip_lf; }
 
 // Counts matches from `offset` on, at most `limit` (0: no limit), for as
 // long as each is found by the JIT's fast path and is one the iteration
@@ -105,11 +143,11 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
                                 std::uint32_t match_limit) noexcept;
 
 // What the compiled pattern tells about itself.
-std::size_t capture_count(const Code* code) noexcept;
-bool is_utf(const Code* code) noexcept;
+inline std::size_t capture_count(const Code* code) noexcept { return facts_of(code).captures; }
+inline bool is_utf(const Code* code) noexcept { return facts_of(code).utf; }
 // Whether \r\n is one newline: the pattern's own (*CRLF) and the like, or
 // the library's default.
-bool crlf_is_newline(const Code* code) noexcept;
+inline bool crlf_is_newline(const Code* code) noexcept { return facts_of(code).crlf; }
 
 // The library's table of named groups: `count` entries of `entry_size`
 // bytes, each the group number in two bytes (most significant first), the

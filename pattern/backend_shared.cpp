@@ -18,13 +18,6 @@ __attribute__((tls_model("initial-exec"))) thread_local bool release_registered 
 
 }  // namespace
 
-bool has_jit_code(const Code* code) noexcept { return facts_of(code).jit; }
-bool steps_by_start(const Code* code) noexcept { return facts_of(code).by_start; }
-bool skips_lf_after_cr(const Code* code) noexcept { return facts_of(code).skip_lf; }
-std::size_t capture_count(const Code* code) noexcept { return facts_of(code).captures; }
-bool is_utf(const Code* code) noexcept { return facts_of(code).utf; }
-bool crlf_is_newline(const Code* code) noexcept { return facts_of(code).crlf; }
-
 FailureRecord& failure_record() noexcept { return thread_failure; }
 
 void release_at_thread_exit(void (*release)()) noexcept {

@@ -1,8 +1,8 @@
 // What both backends do alike around their library's calls, written once:
-// the facts kept of a compiled pattern, the thread's record of the last
-// failed attempt, the release of a thread's library storage at its end,
-// the trimming of unset pairs and the count loop.  Only the backends
-// include this; the library calls stay in them.
+// the thread's record of the last failed attempt, the release of a
+// thread's library storage at its end, the trimming of unset pairs and the
+// count loop.  Only the backends include this; the library calls stay in
+// them.
 #pragma once
 
 #include <climits>
@@ -14,21 +14,6 @@
 #include "pattern/outcome.h"
 
 namespace pattern::backend {
-
-// What the package asks of a compiled pattern at every match, read from
-// the library once at compilation.
-struct CodeFacts {
-  bool jit = false;       // JIT code was made
-  bool utf = false;
-  bool crlf = false;      // see crlf_is_newline
-  bool by_start = false;  // see steps_by_start
-  bool skip_lf = false;   // see skips_lf_after_cr
-  std::size_t captures = 0;
-};
-
-// The facts of `code`, kept by the backend; backend_shared.cpp answers
-// steps_by_start, capture_count and the like from them.
-const CodeFacts& facts_of(const Code* code) noexcept;
 
 // Whether a search may be taken apart by start: not anchored, no
 // backtracking verb, and no \G (anywhere, even quoted, is taken as one: a

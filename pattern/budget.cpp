@@ -87,6 +87,8 @@ std::uint32_t limit(Limit which) noexcept {
   return state.limits_set ? state.limits[index] : kDefaults[index];
 }
 
+DepthAndHeap depth_and_heap() noexcept { return {limit(Limit::kDepth), limit(Limit::kHeap)}; }
+
 std::uint32_t default_limit(Limit which) noexcept { return kDefaults[static_cast<std::size_t>(which)]; }
 
 void set_limit(Limit which, std::uint32_t value) noexcept {
@@ -154,21 +156,25 @@ std::string_view failure_text() noexcept {
   return std::string_view(state.text, state.length);
 }
 
-MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
-                           std::size_t start, unsigned options, std::size_t* offsets) noexcept {
-  const std::uint32_t most = limit(Limit::kMatch);
+namespace {
+
+// Whether a search from `options` is bounded by the library's own match
+// limit `most` alone: without a budget, or with a match limit the free
+// steps reach.  A search whose answer depends on where it began (\G, a
+// verb such as (*COMMIT), an empty match refused at the start) cannot be
+// taken apart start by start: the match limit is all that bounds it.
+bool library_bounds(const backend::Code* code, unsigned options, std::uint32_t most) {
   const bool anchored = (options & exec_option::kAnchored) != 0;
-  // Without a budget, or with a match limit the free steps reach, the
-  // library's own limit is the bound.  A search whose answer depends on
-  // where it began (\G, a verb such as (*COMMIT), an empty match refused
-  // at the start) cannot be taken apart start by start: the match limit
-  // is all that bounds it.
-  if (limit(Limit::kWork) == 0 || most <= kFreeSteps ||
-      (!anchored && ((options & exec_option::kNotEmptyAtStart) != 0 || !backend::steps_by_start(session.code)))) {
-    return backend::match(session, subject, length, start, options, offsets, most);
-  }
-  MatchOutcome outcome = backend::match(session, subject, length, start, options, offsets, kFreeSteps);
-  if (outcome.status != MatchStatus::kMatchLimit) return outcome;
+  return limit(Limit::kWork) == 0 || most <= kFreeSteps ||
+         (!anchored && ((options & exec_option::kNotEmptyAtStart) != 0 || !backend::steps_by_start(code)));
+}
+
+// The rest of a search whose first attempt, with kFreeSteps from `start`,
+// reached the match limit.
+MatchOutcome search_by_start(backend::Session& session, const char* subject, std::size_t length,
+                             std::size_t start, unsigned options, std::size_t* offsets, std::uint32_t most) {
+  const bool anchored = (options & exec_option::kAnchored) != 0;
+  MatchOutcome outcome;
   // Some start needs more than the free steps.  Every start before it
   // failed; each start from here is tried alone until that one is found,
   // which then gets more steps out of the budget.  The subject passed its
@@ -197,6 +203,42 @@ MatchOutcome bounded_match(backend::Session& session, const char* subject, std::
     outcome = backend::match(session, subject, length, at, options, offsets, kFreeSteps);
     if (outcome.status != MatchStatus::kMatchLimit) return outcome;
   }
+}
+
+}  // namespace
+
+MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
+                           std::size_t start, unsigned options, std::size_t* offsets) noexcept {
+  const std::uint32_t most = limit(Limit::kMatch);
+  if (library_bounds(session.code, options, most)) {
+    return backend::match(session, subject, length, start, options, offsets, most);
+  }
+  MatchOutcome outcome = backend::match(session, subject, length, start, options, offsets, kFreeSteps);
+  if (outcome.status != MatchStatus::kMatchLimit) return outcome;
+  return search_by_start(session, subject, length, start, options, offsets, most);
+}
+
+namespace {
+
+// bounded_match_alone where the budget applies, apart so that the usual
+// path is a test and a jump.
+[[gnu::noinline]] MatchOutcome budgeted_alone(const backend::Code* code, bool use_match_data,
+                                              const backend::Attempt& attempt, std::uint32_t most) {
+  MatchOutcome outcome = backend::match_alone(code, use_match_data, attempt, kFreeSteps);
+  if (outcome.status != MatchStatus::kMatchLimit) return outcome;
+  // Only a start that needs more than the free steps pays for a session.
+  backend::Session session = backend::begin_matching(code, use_match_data, attempt.pair_capacity);
+  return search_by_start(session, attempt.subject, attempt.length, attempt.start, attempt.options, attempt.offsets,
+                         most);
+}
+
+}  // namespace
+
+MatchOutcome bounded_match_alone(const backend::Code* code, bool use_match_data,
+                                 const backend::Attempt& attempt) noexcept {
+  const std::uint32_t most = limit(Limit::kMatch);
+  if (library_bounds(code, attempt.options, most)) return backend::match_alone(code, use_match_data, attempt, most);
+  return budgeted_alone(code, use_match_data, attempt, most);
 }
 
 }  // namespace pattern

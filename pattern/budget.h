@@ -36,6 +36,13 @@ inline constexpr std::uint32_t kStepGrowth = 8;
 // The limit `which` of the calling thread.
 std::uint32_t limit(Limit which) noexcept;
 std::uint32_t default_limit(Limit which) noexcept;
+// The depth and heap limits of the calling thread in one call: what a
+// backend gives its library at every call.
+struct DepthAndHeap {
+  std::uint32_t depth;
+  std::uint32_t heap;
+};
+DepthAndHeap depth_and_heap() noexcept;
 void set_limit(Limit which, std::uint32_t value) noexcept;
 
 // Where a call of the package starts: the failure record is cleared and
@@ -66,5 +73,11 @@ std::string_view failure_text() noexcept;
 // answer is the library's whenever the budget suffices.
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept;
+
+// The same search for a caller that makes one attempt and has no session
+// (backend::match_alone): a session is begun only when some start needs
+// more than the free steps.
+MatchOutcome bounded_match_alone(const backend::Code* code, bool use_match_data,
+                                 const backend::Attempt& attempt) noexcept;
 
 }  // namespace pattern

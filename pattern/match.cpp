@@ -63,9 +63,10 @@ MatchOutcome match(const Target& target, const char* subject, std::size_t length
     record_failure(Failure::kBadOffset, "start past the end of the subject");
     return {MatchStatus::kError, 0};
   }
-  backend::Session session = backend::begin_matching(target.object->code, target.studied, pair_capacity);
-  MatchOutcome outcome = bounded_match(session, subject, length, start_offset, options, offsets);
-  record_status(outcome.status);
+  const backend::Attempt attempt{subject, length, start_offset, options, offsets, pair_capacity};
+  MatchOutcome outcome = bounded_match_alone(target.object->code, target.studied, attempt);
+  // A match or no match records nothing.
+  if (outcome.status != MatchStatus::kMatch && outcome.status != MatchStatus::kNoMatch) record_status(outcome.status);
   return outcome;
 }
 

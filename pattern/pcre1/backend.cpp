@@ -2,9 +2,11 @@
 #include <pcre.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "pattern/backend.h"
 #include "pattern/backend_shared.h"
@@ -12,13 +14,23 @@
 #include "pattern/options.h"
 #include "pattern/stack.h"
 
+static_assert(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(-1)) == pattern::kUnset,
+              "the library's unset offset widens to the package's");
+
 namespace pattern::backend {
 
 struct Code {
+  CodeFacts facts;    // first, for backend.h; facts.jit: extra holds JIT code
   pcre* code;
   pcre_extra* extra;  // null when study learnt nothing
-  CodeFacts facts;    // facts.jit: extra holds JIT code
+  // What an attempt runs on, by whether the handle asks for the match data
+  // (index 1) or not (0), decided once at compilation: the block it copies
+  // and bounds (the study block with the match limit flagged, or a bare
+  // block with only that), and whether it may take the JIT's fast path.
+  pcre_extra bounded[2];
+  bool jit[2];
 };
+static_assert(std::is_standard_layout_v<Code> && offsetof(Code, facts) == 0, "backend.h reads the facts first");
 
 namespace {
 
@@ -94,9 +106,10 @@ void release_thread_state() {
 
 ThreadState& thread_state() { return thread_state_data; }
 
-// Room for `needed` ints in the thread's vector; false when no memory is left.
-bool grow_vector(ThreadState& state, std::size_t needed) {
-  if (state.vector_size >= needed) return true;
+// Room for `needed` ints in the thread's vector; false when no memory is
+// left.  Only the first call of a thread, or one asking for more pairs than
+// any before, grows it.
+[[gnu::noinline]] bool grow_vector_now(ThreadState& state, std::size_t needed) {
   release_at_thread_exit(release_thread_state);
   int* grown = new (std::nothrow) int[needed];
   if (grown == nullptr) return false;
@@ -106,16 +119,20 @@ bool grow_vector(ThreadState& state, std::size_t needed) {
   return true;
 }
 
+bool grow_vector(ThreadState& state, std::size_t needed) {
+  return state.vector_size >= needed || grow_vector_now(state, needed);
+}
+
 // The thread's JIT stack; null (the JIT then uses 32 KiB of machine stack)
 // when it could not be made.
-pcre_jit_stack* jit_stack_of(ThreadState& state) {
-  if (!state.tried) {
-    state.tried = true;
-    release_at_thread_exit(release_thread_state);
-    state.stack = pcre_jit_stack_alloc(kJitStackStart, kJitStackMax);
-  }
+[[gnu::noinline]] pcre_jit_stack* make_jit_stack(ThreadState& state) {
+  state.tried = true;
+  release_at_thread_exit(release_thread_state);
+  state.stack = pcre_jit_stack_alloc(kJitStackStart, kJitStackMax);
   return state.stack;
 }
+
+pcre_jit_stack* jit_stack_of(ThreadState& state) { return state.tried ? state.stack : make_jit_stack(state); }
 
 // Called by the JIT when pcre_exec runs JIT code; the fast path is given
 // the stack directly.
@@ -131,7 +148,7 @@ std::size_t bytes_per_recursion() {
 }
 
 // How deep the interpreter may recurse from here without leaving the stack.
-unsigned long recursion_budget() {
+unsigned long recursion_budget_here() {
   std::size_t free_bytes = free_stack_bytes();
   if (free_bytes <= kStackReserve + bytes_per_recursion()) return 1;
   return static_cast<unsigned long>((free_bytes - kStackReserve) / bytes_per_recursion());
@@ -156,10 +173,8 @@ bool crlf_newline(const pcre* code) {
   return newline == PCRE_NEWLINE_CRLF || newline == PCRE_NEWLINE_ANY || newline == PCRE_NEWLINE_ANYCRLF;
 }
 
-MatchStatus status_of(int rc) {
+MatchStatus error_status(int rc) {
   switch (rc) {
-    case PCRE_ERROR_NOMATCH:
-      return MatchStatus::kNoMatch;
     case PCRE_ERROR_MATCHLIMIT:
       return MatchStatus::kMatchLimit;
     case PCRE_ERROR_RECURSIONLIMIT:
@@ -175,6 +190,9 @@ MatchStatus status_of(int rc) {
       return MatchStatus::kError;
   }
 }
+
+// No match, the usual failure, is told without a call.
+MatchStatus status_of(int rc) { return rc == PCRE_ERROR_NOMATCH ? MatchStatus::kNoMatch : error_status(rc); }
 
 }  // namespace
 
@@ -228,8 +246,12 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     facts.by_start = may_step_by_start(text, (compiled_options & PCRE_ANCHORED) != 0, has_verb);
     facts.skip_lf = crlf && has_cr_or_lf == 0;
     facts.captures = static_cast<std::size_t>(captures);
-    auto* object = new (std::nothrow) Code{code, extra, facts};
-    if (object == nullptr) {
+    auto* object = new (std::nothrow) Code{facts, code, extra, {}, {false, has_jit}};
+    if (object != nullptr) {
+      for (pcre_extra& bounded : object->bounded) std::memset(&bounded, 0, sizeof bounded);
+      if (extra != nullptr) object->bounded[1] = *extra;
+      for (pcre_extra& bounded : object->bounded) bounded.flags |= PCRE_EXTRA_MATCH_LIMIT;
+    } else {
       if (extra != nullptr) pcre_free_study(extra);
       pcre_free(code);
       message.clear();
@@ -250,76 +272,56 @@ void release(Code* code) noexcept {
 
 bool has_match_data(const Code* code) noexcept { return code->extra != nullptr; }
 
-const CodeFacts& facts_of(const Code* code) noexcept { return code->facts; }
+namespace {
 
-Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept {
-  Session session;
-  session.code = code;
-  session.use_match_data = use_match_data;
-  session.pair_capacity = pair_capacity;
-  ThreadState& state = thread_state();
-  // Room for every group of the pattern as well, so that the library never
-  // reports a full vector: its count is then the highest group set, which
-  // the interpreter and the JIT tell alike (below), and a full vector is
-  // the package's own reading.
-  std::size_t room = offset_room(pair_capacity, code->facts.captures);
-  std::size_t needed = 3 * (room > kDefaultPairs ? room : kDefaultPairs);
-  if (grow_vector(state, needed)) session.storage = state.vector;
-  if (use_match_data && code->facts.jit) session.jit = jit_stack_of(state);
-  return session;
+// Room in the thread's vector for `room` pairs (and never fewer than
+// kDefaultPairs): false when no memory is left.
+bool make_room(ThreadState& state, std::size_t room) {
+  return grow_vector(state, 3 * (room > kDefaultPairs ? room : kDefaultPairs));
 }
 
-MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
-                   unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept {
-  MatchStatus refusal = refusal_of(session, length, start);
-  if (refusal != MatchStatus::kMatch) {
-    record_failure(refusal == MatchStatus::kNoMemory ? PCRE_ERROR_NOMEMORY : PCRE_ERROR_BADOFFSET);
-    return {refusal, 0};
-  }
-  const Code* code = session.code;
+// One attempt on the thread's vector, which has room for every pair of
+// offset_room(pair_capacity, captures); `stack` is the thread's JIT stack
+// when the attempt may run on the JIT code, else null.
+// `recursion_budget` is 0 until the interpreter first runs for the caller.
+[[gnu::always_inline]] inline MatchOutcome attempt(const Code* code, bool use_match_data, pcre_jit_stack* stack,
+                                                   const char* subject, std::size_t length, std::size_t start,
+                                                   unsigned options, std::size_t* offsets,
+                                                   std::size_t pair_capacity, std::uint32_t match_limit,
+                                                   unsigned long& recursion_budget) {
   // Read again at every attempt: another session of this thread may have
   // grown the vector since (it never shrinks).
   int* vector = thread_state_data.vector;
-  std::size_t pair_capacity = session.pair_capacity;
   std::size_t room = offset_room(pair_capacity, code->facts.captures);
   int vector_size = static_cast<int>(3 * room);
   int exec_options = kExecMap.bits[options & exec_option::kAll];
   int rc;
-  // A private copy of the study block carries the limits: the shared one
-  // is never written after it is published.  The JIT counts the match
-  // limit too (per start position, as the interpreter).
-  pcre_extra bounded;
-  std::memset(&bounded, 0, sizeof bounded);
-  if (code->extra != nullptr) bounded = *code->extra;
-  bounded.flags |= PCRE_EXTRA_MATCH_LIMIT;
+  // A private copy of the block carries the limits: the shared one is
+  // never written after it is published.  The JIT counts the match limit
+  // too (per start position, as the interpreter).
+  pcre_extra bounded = code->bounded[use_match_data];
   bounded.match_limit = match_limit;
   // The JIT's fast path skips pcre_exec's checks of its arguments, the
   // UTF-8 check among them, and takes the thread's stack without asking;
   // this JIT cannot run an anchored attempt at all.  So it takes every
   // attempt but those and one that must check the subject.
-  if (session.jit != nullptr && (exec_options & PCRE_ANCHORED) == 0 &&
+  if (stack != nullptr && (exec_options & PCRE_ANCHORED) == 0 &&
       (!code->facts.utf || (exec_options & PCRE_NO_UTF8_CHECK) != 0)) {
     rc = pcre_jit_exec(code->code, &bounded, subject, static_cast<int>(length), static_cast<int>(start),
-                       exec_options, vector, vector_size, static_cast<pcre_jit_stack*>(session.jit));
+                       exec_options, vector, vector_size, stack);
   } else {
-    // Without the match data the study block's other fields are left out.
-    if (!session.use_match_data) {
-      std::memset(&bounded, 0, sizeof bounded);
-      bounded.flags = PCRE_EXTRA_MATCH_LIMIT;
-      bounded.match_limit = match_limit;
-    }
     // The JIT runs on its own stack and ignores the recursion limit; only
     // the interpreter (no JIT code, or an anchored attempt) needs the
-    // bound, so only it pays for computing it, once per session: every
+    // bound, so only it pays for computing it, once per caller: every
     // attempt of a call starts at the same depth.  The thread's depth
     // limit lowers it further.
-    if (session.recursion_budget == 0) {
-      unsigned long budget = recursion_budget();
+    if (recursion_budget == 0) {
+      unsigned long budget = recursion_budget_here();
       unsigned long depth = limit(Limit::kDepth);
-      session.recursion_budget = depth < budget ? depth : budget;
+      recursion_budget = depth < budget ? depth : budget;
     }
     bounded.flags |= PCRE_EXTRA_MATCH_LIMIT_RECURSION;
-    bounded.match_limit_recursion = session.recursion_budget;
+    bounded.match_limit_recursion = recursion_budget;
     rc = pcre_exec(code->code, &bounded, subject, static_cast<int>(length), static_cast<int>(start), exec_options,
                    vector, vector_size);
   }
@@ -332,10 +334,52 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
     return {status_of(rc), 0};
   }
   std::size_t pairs = reported_pairs(vector, rc == 0 ? room : static_cast<std::size_t>(rc), pair_capacity);
+  // The library marks an unset offset -1, which widens to kUnset.
   for (std::size_t i = 0; i < 2 * pairs; ++i) {
-    offsets[i] = vector[i] < 0 ? kUnset : static_cast<std::size_t>(vector[i]);
+    offsets[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(vector[i]));
   }
   return {MatchStatus::kMatch, pairs};
+}
+
+}  // namespace
+
+Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept {
+  Session session;
+  session.code = code;
+  session.use_match_data = use_match_data;
+  session.pair_capacity = pair_capacity;
+  ThreadState& state = thread_state();
+  // Room for every group of the pattern as well, so that the library never
+  // reports a full vector: its count is then the highest group set, which
+  // the interpreter and the JIT tell alike (above), and a full vector is
+  // the package's own reading.
+  if (make_room(state, offset_room(pair_capacity, code->facts.captures))) session.storage = state.vector;
+  if (code->jit[use_match_data]) session.jit = jit_stack_of(state);
+  return session;
+}
+
+MatchOutcome match(Session& session, const char* subject, std::size_t length, std::size_t start,
+                   unsigned options, std::size_t* offsets, std::uint32_t match_limit) noexcept {
+  MatchStatus refusal = refusal_of(session, length, start);
+  if (refusal != MatchStatus::kMatch) {
+    record_failure(refusal == MatchStatus::kNoMemory ? PCRE_ERROR_NOMEMORY : PCRE_ERROR_BADOFFSET);
+    return {refusal, 0};
+  }
+  return attempt(session.code, session.use_match_data, static_cast<pcre_jit_stack*>(session.jit), subject, length,
+                 start, options, offsets, session.pair_capacity, match_limit, session.recursion_budget);
+}
+
+MatchOutcome match_alone(const Code* code, bool use_match_data, const Attempt& one,
+                         std::uint32_t match_limit) noexcept {
+  ThreadState& state = thread_state();
+  if (!make_room(state, offset_room(one.pair_capacity, code->facts.captures))) {
+    record_failure(PCRE_ERROR_NOMEMORY);
+    return {MatchStatus::kNoMemory, 0};
+  }
+  pcre_jit_stack* stack = code->jit[use_match_data] ? jit_stack_of(state) : nullptr;
+  unsigned long recursion_budget = 0;
+  return attempt(code, use_match_data, stack, one.subject, one.length, one.start, one.options, one.offsets,
+                 one.pair_capacity, match_limit, recursion_budget);
 }
 
 MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
@@ -350,8 +394,7 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   }
   int* vector = thread_state_data.vector;
   auto* stack = static_cast<pcre_jit_stack*>(session.jit);
-  pcre_extra bounded = *code->extra;
-  bounded.flags |= PCRE_EXTRA_MATCH_LIMIT;
+  pcre_extra bounded = code->bounded[1];
   bounded.match_limit = match_limit;
   // The whole match is all a count needs: one pair and its workspace.
   constexpr int kVectorSize = 3;

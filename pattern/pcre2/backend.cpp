@@ -4,9 +4,11 @@
 #include <pcre2.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 static_assert(PCRE2_UNSET == SIZE_MAX, "unset offsets are copied as they are");
 
@@ -19,9 +21,17 @@ static_assert(PCRE2_UNSET == SIZE_MAX, "unset offsets are copied as they are");
 namespace pattern::backend {
 
 struct Code {
+  CodeFacts facts;  // first, for backend.h
   pcre2_code* code;
-  CodeFacts facts;
+  // What an attempt runs on, by whether the handle asks for the match data
+  // (index 1) or not (0), decided once at compilation: whether it may take
+  // the JIT's own entry, and the options pcre2_match gets besides the
+  // attempt's own when it does not (the package checks UTF-8 itself; the
+  // JIT code is kept out unless asked for).
+  bool jit[2];
+  std::uint32_t interpreter_bits[2];
 };
+static_assert(std::is_standard_layout_v<Code> && offsetof(Code, facts) == 0, "backend.h reads the facts first");
 
 namespace {
 
@@ -79,9 +89,19 @@ constexpr std::uint32_t kDefaultPairs = 512;
 struct ThreadState {
   pcre2_match_data* data;
   std::uint32_t pairs;
+  // The match data's offsets and their number, asked of the library once
+  // when it is made: they stay where they are for its whole life.
+  const PCRE2_SIZE* vector;
+  std::uint32_t vector_pairs;
   pcre2_match_context* context;
   pcre2_jit_stack* stack;
   bool stack_tried;
+  // The limits last set in the context, which only this file sets: a call
+  // sets again only those that changed.  `limits_set` false: none yet.
+  bool limits_set;
+  std::uint32_t match_limit;
+  std::uint32_t depth_limit;
+  std::uint32_t heap_limit;
 };
 
 __attribute__((tls_model("initial-exec"))) thread_local ThreadState thread_state_data{};
@@ -97,25 +117,62 @@ void release_thread_state() {
 
 ThreadState& thread_state() { return thread_state_data; }
 
+// The thread's match data made anew with room for `pairs` pairs; null
+// when no memory is left.  Apart from match_data_of, so that the usual
+// path is two tests.
+[[gnu::noinline]] pcre2_match_data* new_match_data(ThreadState& state, std::uint32_t pairs) {
+  release_at_thread_exit(release_thread_state);
+  pcre2_match_data* grown = pcre2_match_data_create(pairs, nullptr);
+  if (grown == nullptr) return nullptr;
+  if (state.data != nullptr) pcre2_match_data_free(state.data);
+  state.data = grown;
+  state.pairs = pairs;
+  state.vector = pcre2_get_ovector_pointer(grown);
+  state.vector_pairs = pcre2_get_ovector_count(grown);
+  return grown;
+}
+
 // The thread's match data with room for at least `pairs` pairs; null when
 // no memory is left.
 pcre2_match_data* match_data_of(ThreadState& state, std::uint32_t pairs) {
   if (pairs < kDefaultPairs) pairs = kDefaultPairs;
-  if (state.data == nullptr || state.pairs < pairs) {
-    release_at_thread_exit(release_thread_state);
-    pcre2_match_data* grown = pcre2_match_data_create(pairs, nullptr);
-    if (grown == nullptr) return nullptr;
-    if (state.data != nullptr) pcre2_match_data_free(state.data);
-    state.data = grown;
-    state.pairs = pairs;
-  }
+  if (state.data == nullptr || state.pairs < pairs) return new_match_data(state, pairs);
   return state.data;
 }
 
-// The thread's match context, with the JIT stack when `jit`; null when no
-// memory is left.  Without a stack of its own the JIT uses 32 KiB of
-// machine stack.
-pcre2_match_context* context_of(ThreadState& state, bool jit) {
+// Sets the context's limits and records them.
+[[gnu::noinline]] void apply_limits(ThreadState& state, std::uint32_t match_limit, std::uint32_t depth,
+                                    std::uint32_t heap) {
+  pcre2_set_match_limit(state.context, match_limit);
+  pcre2_set_depth_limit(state.context, depth);
+  pcre2_set_heap_limit(state.context, heap);
+  state.match_limit = match_limit;
+  state.depth_limit = depth;
+  state.heap_limit = heap;
+  state.limits_set = true;
+}
+
+// The context's limits: the match limit `match_limit`, the depth and heap
+// limits the thread's (pattern/budget.h).
+void set_limits(ThreadState& state, std::uint32_t match_limit) {
+  const DepthAndHeap thread = depth_and_heap();
+  if (!state.limits_set || state.match_limit != match_limit || state.depth_limit != thread.depth ||
+      state.heap_limit != thread.heap) {
+    apply_limits(state, match_limit, thread.depth, thread.heap);
+  }
+}
+
+// The match limit alone, between the attempts of one session, the depth
+// and heap limits having been set when it began.
+void set_match_limit(ThreadState& state, std::uint32_t match_limit) {
+  if (state.limits_set && state.match_limit == match_limit) return;
+  set_limits(state, match_limit);
+}
+
+// The thread's match context made, or the JIT stack assigned to it when
+// `jit`; null when no memory is left.  Without a stack of its own the JIT
+// uses 32 KiB of machine stack.
+[[gnu::noinline]] pcre2_match_context* make_context(ThreadState& state, bool jit) {
   if (state.context == nullptr) {
     release_at_thread_exit(release_thread_state);
     state.context = pcre2_match_context_create(nullptr);
@@ -129,8 +186,13 @@ pcre2_match_context* context_of(ThreadState& state, bool jit) {
   return state.context;
 }
 
-MatchStatus status_of(int rc) {
-  if (rc == PCRE2_ERROR_NOMATCH) return MatchStatus::kNoMatch;
+// The thread's match context, with the JIT stack when `jit`.
+pcre2_match_context* context_of(ThreadState& state, bool jit) {
+  if (state.context == nullptr || (jit && !state.stack_tried)) return make_context(state, jit);
+  return state.context;
+}
+
+MatchStatus error_status(int rc) {
   if (rc == PCRE2_ERROR_MATCHLIMIT) return MatchStatus::kMatchLimit;
   if (rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT) {
     return MatchStatus::kDepthLimit;
@@ -141,6 +203,9 @@ MatchStatus status_of(int rc) {
   if (rc == PCRE2_ERROR_NOMEMORY) return MatchStatus::kNoMemory;
   return MatchStatus::kError;
 }
+
+// No match, the usual failure, is told without a call.
+MatchStatus status_of(int rc) { return rc == PCRE2_ERROR_NOMATCH ? MatchStatus::kNoMatch : error_status(rc); }
 
 std::uint32_t info_number(const pcre2_code* code, std::uint32_t what) {
   std::uint32_t value = 0;
@@ -220,7 +285,8 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   facts.by_start = may_step_by_start(text, (all_options & PCRE2_ANCHORED) != 0, has_verb);
   facts.skip_lf = crlf && info_number(code, PCRE2_INFO_HASCRORLF) == 0;
   facts.captures = info_number(code, PCRE2_INFO_CAPTURECOUNT);
-  auto* object = new (std::nothrow) Code{code, facts};
+  auto* object = new (std::nothrow)
+      Code{facts, code, {false, jit}, {PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, PCRE2_NO_UTF_CHECK}};
   if (object == nullptr) {
     pcre2_code_free(code);
     message.clear();
@@ -235,7 +301,83 @@ void release(Code* code) noexcept {
 }
 
 bool has_match_data(const Code* code) noexcept { return code->facts.jit; }
-const CodeFacts& facts_of(const Code* code) noexcept { return code->facts; }
+
+namespace {
+
+// One attempt with the thread's match data, which has room for every pair
+// of offset_room(pair_capacity, captures), and its context; `jit` whether
+// the attempt may take the JIT's entry.
+[[gnu::always_inline]] inline MatchOutcome attempt(const Code* code, bool use_match_data, bool jit,
+                                                   const char* subject, std::size_t length, std::size_t start,
+                                                   unsigned options, std::size_t* offsets,
+                                                   std::size_t pair_capacity, std::uint32_t match_limit) {
+  ThreadState& state = thread_state_data;
+  // PCRE2 checks only the part of the subject a match could look at; PCRE
+  // checked all of it, and an invalid subject gives no match whatever the
+  // start.  The package checks as PCRE did and then tells PCRE2 not to.
+  if (code->facts.utf && (options & exec_option::kNoUtfCheck) == 0) {
+    if (!valid_utf8(subject, length)) {
+      // The library's own check from the subject's start tells which error
+      // and where: it reads to the end.
+      int rc = pcre2_match(code->code, reinterpret_cast<PCRE2_SPTR>(subject), length, 0, PCRE2_NO_JIT, state.data,
+                           state.context);
+      if (rc > PCRE2_ERROR_UTF8_ERR1 || rc < PCRE2_ERROR_UTF8_ERR21) {
+        record_failure(PCRE2_ERROR_UTF8_ERR1);
+      } else {
+        record_failure(rc, pcre2_get_startchar(state.data) + 1);
+      }
+      return {MatchStatus::kBadUtf, 0};
+    }
+    if (!starts_character(subject, length, start)) {
+      record_failure(PCRE2_ERROR_BADUTFOFFSET);
+      return {MatchStatus::kBadUtf, 0};
+    }
+  }
+  // Read again at every attempt: another session of this thread may have
+  // replaced the match data by a larger one since (it never shrinks).
+  pcre2_match_data* data = state.data;
+  std::uint32_t bits = kExecMap.bits[options & exec_option::kAll];
+  auto text = reinterpret_cast<PCRE2_SPTR>(subject);
+  set_match_limit(state, match_limit);
+  int rc;
+  if (jit && (bits & PCRE2_ANCHORED) == 0) {
+    // The JIT's own entry: no option checks, and no UTF check, which the
+    // package has made.
+    rc = pcre2_jit_match(code->code, text, length, start, bits, data, state.context);
+  } else {
+    rc = pcre2_match(code->code, text, length, start, bits | code->interpreter_bits[use_match_data], data,
+                     state.context);
+  }
+  if (rc < 0) {
+    if (rc != PCRE2_ERROR_NOMATCH) record_failure(rc);
+    return {status_of(rc), 0};
+  }
+  // The match data may hold more pairs than asked for: report only those.
+  const PCRE2_SIZE* vector = state.vector;
+  std::size_t pairs =
+      reported_pairs(vector, rc == 0 ? state.vector_pairs : static_cast<std::size_t>(rc), pair_capacity);
+  std::memcpy(offsets, vector, 2 * pairs * sizeof(std::size_t));
+  return {MatchStatus::kMatch, pairs};
+}
+
+// The thread's context (with the JIT stack when `jit`) and match data with
+// room for `pair_capacity` pairs and every group of `code`, and the
+// limits set, the match limit to `match_limit`: false when no memory is
+// left for them.
+[[gnu::always_inline]] inline bool prepare(ThreadState& state, const Code* code, bool jit, std::size_t pair_capacity,
+                                           std::uint32_t match_limit) {
+  pcre2_match_context* context = context_of(state, jit);
+  // Room for every group of the pattern as well, so that the count is
+  // always the library's (above) and a full vector the package's reading.
+  std::size_t room = offset_room(pair_capacity, code->facts.captures);
+  if (room > UINT16_MAX) room = UINT16_MAX;
+  pcre2_match_data* data = match_data_of(state, static_cast<std::uint32_t>(room));
+  if (context == nullptr || data == nullptr) return false;
+  set_limits(state, match_limit);
+  return true;
+}
+
+}  // namespace
 
 Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_capacity) noexcept {
   Session session;
@@ -243,20 +385,10 @@ Session begin_matching(const Code* code, bool use_match_data, std::size_t pair_c
   session.use_match_data = use_match_data;
   session.pair_capacity = pair_capacity > UINT16_MAX ? UINT16_MAX : pair_capacity;
   ThreadState& state = thread_state();
-  bool jit = use_match_data && code->facts.jit;
-  pcre2_match_context* context = context_of(state, jit);
-  if (context != nullptr) {
-    pcre2_set_depth_limit(context, limit(Limit::kDepth));
-    pcre2_set_heap_limit(context, limit(Limit::kHeap));
-  }
-  // Room for every group of the pattern as well, so that the count is
-  // always the library's (below) and a full vector the package's reading.
-  std::size_t room = offset_room(session.pair_capacity, code->facts.captures);
-  if (room > UINT16_MAX) room = UINT16_MAX;
-  pcre2_match_data* data = match_data_of(state, static_cast<std::uint32_t>(room));
-  if (context != nullptr && data != nullptr) {
-    session.context = context;
-    session.storage = data;
+  bool jit = code->jit[use_match_data];
+  if (prepare(state, code, jit, session.pair_capacity, limit(Limit::kMatch))) {
+    session.context = state.context;
+    session.storage = state.data;
   }
   if (jit) session.jit = state.stack;
   return session;
@@ -269,57 +401,22 @@ MatchOutcome match(Session& session, const char* subject, std::size_t length, st
     record_failure(refusal == MatchStatus::kNoMemory ? PCRE2_ERROR_NOMEMORY : PCRE2_ERROR_BADOFFSET);
     return {refusal, 0};
   }
-  const Code* code = session.code;
-  // PCRE2 checks only the part of the subject a match could look at; PCRE
-  // checked all of it, and an invalid subject gives no match whatever the
-  // start.  The package checks as PCRE did and then tells PCRE2 not to.
-  if (code->facts.utf && (options & exec_option::kNoUtfCheck) == 0) {
-    if (!valid_utf8(subject, length)) {
-      // The library's own check from the subject's start tells which error
-      // and where: it reads to the end.
-      int rc = pcre2_match(code->code, reinterpret_cast<PCRE2_SPTR>(subject), length, 0, PCRE2_NO_JIT,
-                           thread_state_data.data, static_cast<pcre2_match_context*>(session.context));
-      if (rc > PCRE2_ERROR_UTF8_ERR1 || rc < PCRE2_ERROR_UTF8_ERR21) {
-        record_failure(PCRE2_ERROR_UTF8_ERR1);
-      } else {
-        record_failure(rc, pcre2_get_startchar(thread_state_data.data) + 1);
-      }
-      return {MatchStatus::kBadUtf, 0};
-    }
-    if (!starts_character(subject, length, start)) {
-      record_failure(PCRE2_ERROR_BADUTFOFFSET);
-      return {MatchStatus::kBadUtf, 0};
-    }
+  return attempt(session.code, session.use_match_data, session.code->jit[session.use_match_data],
+                 subject != nullptr ? subject : "", length, start, options, offsets, session.pair_capacity,
+                 match_limit);
+}
+
+MatchOutcome match_alone(const Code* code, bool use_match_data, const Attempt& one,
+                         std::uint32_t match_limit) noexcept {
+  ThreadState& state = thread_state();
+  std::size_t pair_capacity = one.pair_capacity > UINT16_MAX ? UINT16_MAX : one.pair_capacity;
+  bool jit = code->jit[use_match_data];
+  if (!prepare(state, code, jit, pair_capacity, match_limit)) {
+    record_failure(PCRE2_ERROR_NOMEMORY);
+    return {MatchStatus::kNoMemory, 0};
   }
-  // Read again at every attempt: another session of this thread may have
-  // replaced the match data by a larger one since (it never shrinks).
-  pcre2_match_data* data = thread_state_data.data;
-  auto* context = static_cast<pcre2_match_context*>(session.context);
-  std::size_t pair_capacity = session.pair_capacity;
-  bool use_match_data = session.use_match_data;
-  std::uint32_t bits = kExecMap.bits[options & exec_option::kAll];
-  auto text = reinterpret_cast<PCRE2_SPTR>(subject != nullptr ? subject : "");
-  pcre2_set_match_limit(context, match_limit);
-  int rc;
-  if (use_match_data && code->facts.jit && (bits & PCRE2_ANCHORED) == 0) {
-    // The JIT's own entry: no option checks, and no UTF check, which the
-    // package has made.
-    rc = pcre2_jit_match(code->code, text, length, start, bits, data, context);
-  } else {
-    bits |= PCRE2_NO_UTF_CHECK;
-    if (!use_match_data) bits |= PCRE2_NO_JIT;
-    rc = pcre2_match(code->code, text, length, start, bits, data, context);
-  }
-  if (rc < 0) {
-    if (rc != PCRE2_ERROR_NOMATCH) record_failure(rc);
-    return {status_of(rc), 0};
-  }
-  // The match data may hold more pairs than asked for: report only those.
-  std::size_t held = pcre2_get_ovector_count(data);
-  const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
-  std::size_t pairs = reported_pairs(vector, rc == 0 ? held : static_cast<std::size_t>(rc), pair_capacity);
-  std::memcpy(offsets, vector, 2 * pairs * sizeof(std::size_t));
-  return {MatchStatus::kMatch, pairs};
+  return attempt(code, use_match_data, jit, one.subject, one.length, one.start, one.options, one.offsets,
+                 pair_capacity, match_limit);
 }
 
 MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
@@ -333,12 +430,13 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
       length > static_cast<std::size_t>(INT_MAX) || offset > length) {
     return MatchStatus::kError;
   }
-  pcre2_match_data* data = thread_state_data.data;
+  ThreadState& state = thread_state_data;
+  pcre2_match_data* data = state.data;
   auto* context = static_cast<pcre2_match_context*>(session.context);
-  const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data);
+  const PCRE2_SIZE* vector = state.vector;
   auto text = reinterpret_cast<PCRE2_SPTR>(subject);
   const pcre2_code* compiled = code->code;
-  pcre2_set_match_limit(context, match_limit);
+  set_match_limit(state, match_limit);
   auto attempt = [&](std::size_t at, std::size_t& begin, std::size_t& end) {
     int rc = pcre2_jit_match(compiled, text, length, at, bits, data, context);
     if (rc < 0) {
