@@ -106,6 +106,13 @@ row() {
   compare "$1 -e $2"
 }
 
+# row_word ARGUMENT PATTERN: ARGUMENT as one word, blanks and all.
+row_word() {
+  run rx "$rxgrep" "$1" -e "$2"
+  run gnu "$grep" -P "$1" -e "$2"
+  compare "'$1' -e $2"
+}
+
 # row_colours GREP_COLORS OPTIONS PATTERN: colour with these settings.
 row_colours() {
   GREP_COLORS=$1
@@ -351,6 +358,12 @@ row '-c'                     'that'                    # a plain word was read a
 row '-n'                     'abca'                    # so was this one
 row '-l -L'                  'zzzz'
 row '-v -o'                  'x'
+# the argument of --binary-files or --devices was taken for its word with
+# a blank beside it (--binary-files=' text' as binary), where grep refuses
+# it (--directories: expect.sh, for its usage lines)
+row_word '--binary-files=text '  'error'
+row_word '--binary-files= text'  'error'
+row_word '--devices=skip '       'error'
 
 echo "$rows rows over $mode $names, $failures failed"
 # Kept after a failure for a look; the process number in its name keeps two

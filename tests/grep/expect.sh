@@ -147,6 +147,14 @@ $usage"                                                                --color=s
 expect 2 '' 'rxgrep: x: invalid context length argument'               -A x a a.txt
 expect 2 '' 'rxgrep: invalid max count'                                -m x a a.txt
 expect 2 '' 'rxgrep: unknown binary-files type'                        --binary-files=maybe a a.txt
+# former bug: a word with a blank beside it was taken for the word, and
+# --directories='read ' then read directories as -r does
+expect 1 '' "rxgrep: invalid argument 'read ' for '--directories'
+Valid arguments are:
+  - 'read'
+  - 'recurse'
+  - 'skip'
+$usage"                                                                '--directories=read ' a a.txt
 expect 2 '' 'rxgrep: only PCRE patterns are supported (-P, the default; -F for strings)' -E a a.txt
 expect 2 '' 'rxgrep: nosuch.txt: No such file or directory'            -f nosuch.txt a.txt
 expect 0 "rxgrep (TOLMABIN package $package_version, PCRE $pcre_version)" '' --version
