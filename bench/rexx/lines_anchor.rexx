@@ -1,7 +1,10 @@
 /* The per-line job's loop with the anchor handler AnchorExec in place of
  * PCREExec: the same statements and arguments, the same stem elements set
  * in one chained request, every argument read, no matching.  FloorLoad
- * reads the answers bench_lines wrote for this log.
+ * reads the answers bench_lines wrote for this log.  It repeats
+ * lines_floor.rexx but for the function it calls: REXX calls a function
+ * named by a variable only through INTERPRET, whose cost would then be
+ * part of the loop measured.
  *   regina lines_anchor.rexx LOG TABLE  (REGINA_ADDON_DIR holding libBENCHFLOOR.so) */
 parse arg log table
 numeric digits 18
