@@ -136,27 +136,25 @@ inline void append_from_subject(const char* text, std::size_t length, const char
 
 // Appends the subject's bytes from `gap` for `gap_length`, then the planned
 // replacement for one match whose offsets hold `pairs` pairs: what
-// append(gap) and append_replacement give, with one test of the buffer's
-// room.  The subject ends at `subject_end`.  Throws std::bad_alloc.
+// append(gap) and append_replacement give.  The room is tested once for
+// the gap and every literal, and once more for each group written.  The
+// subject ends at `subject_end`.  Throws std::bad_alloc.
 inline void append_planned(const ReplacementPlan& plan, const char* subject, const char* subject_end,
                            const std::size_t* offsets, std::size_t pairs, const char* gap, std::size_t gap_length,
                            TextBuffer& out) {
-  const ReplacementPlan::Step* begin = plan.steps;
-  const ReplacementPlan::Step* end = begin + plan.step_count;
-  std::size_t need = gap_length + plan.fixed + TextBuffer::kShortCopy;
+  out.make_room(gap_length + plan.fixed + TextBuffer::kShortCopy);
+  detail::append_from_subject(gap, gap_length, subject_end, out);
   // A group beyond `pairs` or unset writes nothing.
   const std::size_t set_below = 2 * pairs;
-  for (const ReplacementPlan::Step* step = begin; step != end; ++step) {
-    std::size_t g = step->group;
-    if (g < set_below && offsets[g] != kUnset) need += offsets[g + 1] - offsets[g];
-  }
-  out.make_room(need);
-  detail::append_from_subject(gap, gap_length, subject_end, out);
-  for (const ReplacementPlan::Step* step = begin; step != end; ++step) {
+  const ReplacementPlan::Step* end = plan.steps + plan.step_count;
+  for (const ReplacementPlan::Step* step = plan.steps; step != end; ++step) {
     out.append_unchecked_padded(step->literal, step->literal_length);
     std::size_t g = step->group;
     if (g < set_below && offsets[g] != kUnset) {
-      detail::append_from_subject(subject + offsets[g], offsets[g + 1] - offsets[g], subject_end, out);
+      std::size_t length = offsets[g + 1] - offsets[g];
+      // Room for the group and, at most, every literal still to come.
+      out.make_room(length + plan.fixed + TextBuffer::kShortCopy);
+      detail::append_from_subject(subject + offsets[g], length, subject_end, out);
     }
   }
 }
