@@ -38,16 +38,23 @@ bool substitute(const MatchArguments& args, const pattern::Replacement& replacem
   const char* subject = nullptr;
   std::size_t copied = 0;  // the subject up to here is in `out`
   count = 0;
+  // No limit reads as the most matches a subject can have.
+  const unsigned long most = args.limit == 0 ? ~0UL : args.limit;
+  pattern::ReplacementPlan plan;
+  const bool planned = pattern::plan_replacement(replacement, plan);
   bool found = package::for_each_match(
-      args, offsets.values.data(), offsets.pairs, subject, length,
-      [&] { return args.limit == 0 || count < args.limit; },
+      args, offsets.values.data(), offsets.pairs, subject, length, [&] { return count < most; },
       [&](const std::size_t* match, std::size_t pairs) {
         ++count;
         // A match can begin inside the previous one only through \K in a
         // lookbehind; the overlap is not written twice.
         std::size_t begin = std::max(copied, match[0]);
-        out.append(subject + copied, begin - copied);
-        pattern::append_replacement(replacement, subject, match, pairs, out);
+        if (planned) {
+          pattern::append_planned(plan, subject, subject + length, match, pairs, subject + copied, begin - copied, out);
+        } else {
+          out.append(subject + copied, begin - copied);
+          pattern::append_replacement(replacement, subject, match, pairs, out);
+        }
         copied = std::max(copied, match[1]);
         // Past what the interpreter can hold there is no answer but "-2":
         // stop before the text grows further.

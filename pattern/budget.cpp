@@ -207,6 +207,15 @@ MatchOutcome search_by_start(backend::Session& session, const char* subject, std
 
 }  // namespace
 
+bool bounded_by_library(const backend::Code* code, unsigned options, std::uint32_t most) noexcept {
+  return library_bounds(code, options, most);
+}
+
+MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char* subject, std::size_t length,
+                                           std::size_t start, unsigned options, std::size_t* offsets) noexcept {
+  return search_by_start(session, subject, length, start, options, offsets, limit(Limit::kMatch));
+}
+
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept {
   const std::uint32_t most = limit(Limit::kMatch);

@@ -74,6 +74,18 @@ std::string_view failure_text() noexcept;
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept;
 
+// Whether bounded_match, given `options` (with kNoUtfCheck or not), would
+// make the one library attempt with the match limit `most` alone, as
+// backend::match(session, ..., most) makes it: a loop of many searches
+// under the same limits asks once and calls the library directly.
+bool bounded_by_library(const backend::Code* code, unsigned options, std::uint32_t most) noexcept;
+
+// The rest of bounded_match where the budget applies and its first
+// attempt, backend::match with kFreeSteps from `start`, reached the match
+// limit: a loop that makes that first attempt itself continues here.
+MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char* subject, std::size_t length,
+                                           std::size_t start, unsigned options, std::size_t* offsets) noexcept;
+
 // The same search for a caller that makes one attempt and has no session
 // (backend::match_alone): a session is begun only when some start needs
 // more than the free steps.

@@ -50,6 +50,11 @@ MatchCursor start_matches(const Target& target, const char* subject, std::size_t
   cursor.utf8 = backend::is_utf(target.object->code);
   cursor.crlf = backend::crlf_is_newline(target.object->code);
   cursor.finished = start_offset > cursor.length;
+  cursor.match_limit = limit(Limit::kMatch);
+  const backend::Code* code = target.object->code;
+  cursor.plain_by_library = bounded_by_library(code, options, cursor.match_limit);
+  cursor.retry_by_library =
+      bounded_by_library(code, options | exec_option::kNotEmptyAtStart | exec_option::kAnchored, cursor.match_limit);
   return cursor;
 }
 
@@ -76,9 +81,20 @@ Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept {
       cursor.retry = false;
     }
     unsigned options = cursor.options | cursor.unchecked;
-    if (cursor.retry) options |= exec_option::kNotEmptyAtStart | exec_option::kAnchored;
-    MatchOutcome outcome =
-        bounded_match(cursor.session, cursor.subject, cursor.length, cursor.offset, options, cursor.offsets);
+    bool by_library = cursor.plain_by_library;
+    if (cursor.retry) {
+      options |= exec_option::kNotEmptyAtStart | exec_option::kAnchored;
+      by_library = cursor.retry_by_library;
+    }
+    // bounded_match's answer, its tests of the limits made once per call:
+    // the library's limit alone, or the free steps first and the budget
+    // for a start that needs more.
+    MatchOutcome outcome = backend::match(cursor.session, cursor.subject, cursor.length, cursor.offset, options,
+                                          cursor.offsets, by_library ? cursor.match_limit : kFreeSteps);
+    if (outcome.status == MatchStatus::kMatchLimit && !by_library) {
+      outcome = bounded_match_past_free_steps(cursor.session, cursor.subject, cursor.length, cursor.offset, options,
+                                              cursor.offsets);
+    }
     if (outcome.status == MatchStatus::kNoMatch) {
       if (!cursor.retry || !step_over_character(cursor)) cursor.finished = true;
       if (cursor.utf8) cursor.unchecked = exec_option::kNoUtfCheck;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "pattern/backend.h"
 #include "pattern/match.h"
@@ -36,6 +37,12 @@ struct MatchCursor {
   bool utf8 = false;
   bool crlf = false;
   bool finished = false;
+  // Read once from the thread's limits, which a call does not change: the
+  // match limit, and whether a plain attempt and a retry after an empty
+  // match are each bounded by it alone (bounded_by_library).
+  bool plain_by_library = false;
+  bool retry_by_library = false;
+  std::uint32_t match_limit = 0;
   MatchStatus status = MatchStatus::kNoMatch;
 };
 

@@ -1,6 +1,7 @@
 #include "pattern/replace.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pattern/match.h"
 #include "pattern/names.h"
@@ -296,6 +297,31 @@ ReplacementStatus cached_replacement(std::string_view text, const Target& target
   kept.extended = extended;
   out = &kept.replacement;
   return status;
+}
+
+bool plan_replacement(const Replacement& replacement, ReplacementPlan& plan) noexcept {
+  if (replacement.changes_case || replacement.pieces.size() > ReplacementPlan::kMostSteps) return false;
+  plan.step_count = 0;
+  plan.fixed = 0;
+  for (const ReplacementPiece& piece : replacement.pieces) {
+    // A shared name refers to several groups, the first set one written:
+    // left to append_replacement.
+    if (piece.group_count > 1) return false;
+    // A group number is below 2^20 (parse_replacement), so twice it fits.
+    std::size_t group =
+        piece.group_count == 0 ? ReplacementPlan::kNoGroup : 2 * replacement.groups[piece.first_group];
+    ReplacementPlan::Step& step = plan.steps[plan.step_count++];
+    std::memset(step.short_literal, 0, sizeof step.short_literal);
+    step.literal = piece.literal.data();
+    if (piece.literal.size() <= sizeof step.short_literal) {
+      std::memcpy(step.short_literal, piece.literal.data(), piece.literal.size());
+      step.literal = step.short_literal;
+    }
+    step.literal_length = piece.literal.size();
+    step.group = group;
+    plan.fixed += piece.literal.size();
+  }
+  return true;
 }
 
 void append_pieces(const Replacement& replacement, const char* subject, const std::size_t* offsets,

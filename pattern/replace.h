@@ -20,11 +20,13 @@
 // basic Cyrillic letters, every other character copied as it is.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pattern/handle.h"
+#include "pattern/outcome.h"
 #include "pattern/text_buffer.h"
 
 namespace pattern {
@@ -88,6 +90,74 @@ ReplacementStatus cached_replacement(std::string_view text, const Target& target
 // (groups at or beyond `pairs` are unset).  Throws std::bad_alloc.
 void append_pieces(const Replacement& replacement, const char* subject, const std::size_t* offsets,
                    std::size_t pairs, TextBuffer& out);
+
+// A replacement of the common kind laid out for one call, on the caller's
+// stack: literals and references to single groups, no case change, at most
+// kMostSteps pieces.  Each step is a literal and then the group whose
+// offsets stand at `group` (twice the group's number), or kNoGroup.  Made
+// per call rather than kept, so that the loop over the matches reads it
+// from the stack and not through the thread's storage the kept reading
+// lives in.
+struct ReplacementPlan {
+  static constexpr std::size_t kMostSteps = 8;
+  static constexpr std::size_t kNoGroup = SIZE_MAX;
+  struct Step {
+    // A literal of at most kShortCopy bytes is held here, so that its copy
+    // may read kShortCopy bytes; a longer one is borrowed.
+    char short_literal[TextBuffer::kShortCopy];
+    const char* literal;
+    std::size_t literal_length;
+    std::size_t group;  // index of the group's first offset, or kNoGroup
+  };
+  Step steps[kMostSteps];
+  std::size_t step_count = 0;
+  // A step's literal may point into the plan itself: it stays in place.
+  ReplacementPlan() = default;
+  ReplacementPlan(const ReplacementPlan&) = delete;
+  ReplacementPlan& operator=(const ReplacementPlan&) = delete;
+  std::size_t fixed = 0;  // the literals' length, written at every match
+};
+
+// Lays out `replacement` (which must outlive `plan`); false when it is not
+// of the common kind, for append_replacement to write.
+bool plan_replacement(const Replacement& replacement, ReplacementPlan& plan) noexcept;
+
+namespace detail {
+// Appends subject bytes; kShortCopy bytes are read only where the subject
+// has them, which `subject_end` tells.
+inline void append_from_subject(const char* text, std::size_t length, const char* subject_end, TextBuffer& out) {
+  if (static_cast<std::size_t>(subject_end - text) >= TextBuffer::kShortCopy) {
+    out.append_unchecked_padded(text, length);
+  } else {
+    out.append_unchecked(text, length);
+  }
+}
+}  // namespace detail
+
+// Appends the subject's bytes from `gap` for `gap_length`, then the planned
+// replacement for one match whose offsets hold `pairs` pairs: what
+// append(gap) and append_replacement give.  The room is tested once for
+// the gap and every literal, and once more for each group written.  The
+// subject ends at `subject_end`.  Throws std::bad_alloc.
+inline void append_planned(const ReplacementPlan& plan, const char* subject, const char* subject_end,
+                           const std::size_t* offsets, std::size_t pairs, const char* gap, std::size_t gap_length,
+                           TextBuffer& out) {
+  out.make_room(gap_length + plan.fixed + TextBuffer::kShortCopy);
+  detail::append_from_subject(gap, gap_length, subject_end, out);
+  // A group beyond `pairs` or unset writes nothing.
+  const std::size_t set_below = 2 * pairs;
+  const ReplacementPlan::Step* end = plan.steps + plan.step_count;
+  for (const ReplacementPlan::Step* step = plan.steps; step != end; ++step) {
+    out.append_unchecked_padded(step->literal, step->literal_length);
+    std::size_t g = step->group;
+    if (g < set_below && offsets[g] != kUnset) {
+      std::size_t length = offsets[g + 1] - offsets[g];
+      // Room for the group and, at most, every literal still to come.
+      out.make_room(length + plan.fixed + TextBuffer::kShortCopy);
+      detail::append_from_subject(subject + offsets[g], length, subject_end, out);
+    }
+  }
+}
 
 // The same, a literal one written inline.
 inline void append_replacement(const Replacement& replacement, const char* subject, const std::size_t* offsets,

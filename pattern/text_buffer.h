@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -46,6 +47,39 @@ struct TextBuffer {
     std::memcpy(to, text, length);
   }
   void append(std::string_view text) { append(text.data(), text.size()); }
+
+  // Room for `more` bytes beyond the text, so that the next appends of that
+  // many bytes in all may be append_unchecked.  Throws std::bad_alloc.
+  void make_room(std::size_t more) {
+    if (more > capacity - size) grow(more);
+  }
+  // An append within the room make_room gave, where kShortCopy bytes of
+  // `text` may be read and the room holds kShortCopy bytes more than the
+  // appends: a short text is then one move of a fixed size, its excess
+  // overwritten by the next append or left beyond the text's end.
+  void append_unchecked_padded(const char* text, std::size_t length) {
+    char* to = data + size;
+    size += length;
+    if (length <= kShortCopy) {
+      // One word through a register: the compiler keeps it a load and a store.
+      std::uint64_t word;
+      static_assert(sizeof word == kShortCopy, "a short copy is one word");
+      std::memcpy(&word, text, sizeof word);
+      std::memcpy(to, &word, sizeof word);
+      return;
+    }
+    std::memcpy(to, text, length);
+  }
+  // An append within the room make_room gave.
+  void append_unchecked(const char* text, std::size_t length) {
+    char* to = data + size;
+    size += length;
+    if (length <= kShortCopy) {
+      for (std::size_t i = 0; i < length; ++i) to[i] = text[i];
+      return;
+    }
+    std::memcpy(to, text, length);
+  }
   void push_back(char c) {
     if (size == capacity) grow(1);
     data[size++] = c;

@@ -335,8 +335,11 @@ bool make_room(ThreadState& state, std::size_t room) {
   }
   std::size_t pairs = reported_pairs(vector, rc == 0 ? room : static_cast<std::size_t>(rc), pair_capacity);
   // The library marks an unset offset -1, which widens to kUnset.
-  for (std::size_t i = 0; i < 2 * pairs; ++i) {
-    offsets[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(vector[i]));
+  // Pair by pair: most matches report one or two pairs, too few for the
+  // set-up of a vector loop to pay.
+  for (std::size_t i = 0; i < pairs; ++i) {
+    offsets[2 * i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(vector[2 * i]));
+    offsets[2 * i + 1] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(vector[2 * i + 1]));
   }
   return {MatchStatus::kMatch, pairs};
 }

@@ -4,11 +4,13 @@
 // intact.  The sanitizer build catches a use of the storage it replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "pattern/compile.h"
 #include "pattern/iterate.h"
+#include "pattern/replace.h"
 
 namespace {
 
@@ -122,5 +124,65 @@ TEST(Iterate, RestartedCursorKeepsNothingOfTheSubjectBefore) {
     all_matches(reused, offsets);
     pattern::restart_matches(reused, row.after.data(), row.after.size(), 0);
     EXPECT_EQ(all_matches(reused, offsets), expected) << row.pattern;
+  }
+}
+
+namespace {
+
+// Every match of `pattern` in `subject` replaced, through the per-call plan
+// (when the replacement has one) or through append_replacement.
+std::string substituted(const std::string& pattern_text, const std::string& replacement_text,
+                        const std::string& subject, bool planned_path) {
+  pattern::Target target = compile_target(pattern_text);
+  pattern::Replacement replacement;
+  EXPECT_TRUE(pattern::parse_replacement(replacement_text, target, replacement));
+  pattern::ReplacementPlan plan;
+  bool planned = planned_path && pattern::plan_replacement(replacement, plan);
+  EXPECT_EQ(planned, planned_path) << replacement_text;
+  std::vector<std::size_t> offsets(2 * pattern::kReportedPairs);
+  pattern::MatchCursor cursor = pattern::start_matches(target, subject.data(), subject.size(), 0, 0,
+                                                       offsets.data(), pattern::kReportedPairs);
+  pattern::TextBuffer out;
+  std::size_t copied = 0;
+  std::size_t pairs = 0;
+  while (pattern::next_match(cursor, pairs) == pattern::Step::kMatch) {
+    std::size_t begin = std::max(copied, offsets[0]);
+    if (planned) {
+      pattern::append_planned(plan, subject.data(), subject.data() + subject.size(), offsets.data(), pairs,
+                              subject.data() + copied, begin - copied, out);
+    } else {
+      out.append(subject.data() + copied, begin - copied);
+      pattern::append_replacement(replacement, subject.data(), offsets.data(), pairs, out);
+    }
+    copied = std::max(copied, offsets[1]);
+  }
+  out.append(subject.data() + copied, subject.size() - copied);
+  return std::string(out.view());
+}
+
+}  // namespace
+
+TEST(Iterate, PlannedReplacementWritesWhatThePiecesWrite) {
+  // pattern, replacement, subject, expected
+  const struct {
+    const char* pattern;
+    const char* replacement;
+    const char* subject;
+    const char* expected;
+  } rows[] = {
+      {"/a/", "[$0]", "gattaca", "g[a]tt[a]c[a]"},
+      // unset groups and a group beyond the pairs set write nothing
+      {"/(a)|(b)/", "<$1|$2>", "abc", "<a|><|b>c"},
+      // literals and groups longer than a short copy, a match at the very end
+      {"/(x+)/", "0123456789:$1:$1", "yxxxxxxxxxxx", "y0123456789:xxxxxxxxxxx:xxxxxxxxxxx"},
+      {"/(?<=a)\\Kb/", "$0$0", "abab", "abbabb"},
+      // empty matches, UTF-8 stepping
+      {"/x*/8", "-", "\xc3\xa9x\xc3\xa9", "-\xc3\xa9--\xc3\xa9-"},
+      {"/b/", "", "abcb", "ac"},
+      {"/z/", "$0", "", ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(substituted(row.pattern, row.replacement, row.subject, true), row.expected) << row.pattern;
+    EXPECT_EQ(substituted(row.pattern, row.replacement, row.subject, false), row.expected) << row.pattern;
   }
 }
