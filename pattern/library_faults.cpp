@@ -12,7 +12,8 @@ constexpr std::string_view kSeenBoth = "PCRE 8.39, PCRE2 10.42 (10.46 of Debian 
 // Columns: name, mark, libraries it hits, library the example shows it on,
 // versions, part, remedy, what goes wrong, pattern, subject, exec letters,
 // all matches, the faulty part's answer, the package's answer under PCRE
-// 8.39 and under PCRE2 10.42, Perl's answer.  The rows share their shape
+// 8.39 and under PCRE2 10.42, Perl's answer, and where it moved, the
+// package's answer under later PCRE2 releases.  The rows share their shape
 // as the rows of any table do.
 const LibraryFault kLibraryFaults[] = {
     {"possessive-group-capture", Mark::kPossessiveGroup, kBoth, kPcre1, kSeenBoth, Part::kJit, Remedy::kNoJit,
@@ -30,6 +31,9 @@ const LibraryFault kLibraryFaults[] = {
      "32 6 6 6 6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 6",
      "32 6 6 6 6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 6",
      "32 6 6 6 6 0 0 6 6 6 6 6 6 6 6 6 6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 6",
+     "32 6 6 6 6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 6",
+     // PCRE2 10.46's interpreter gives back what a call set on its return,
+     // as Perl and both JITs do.
      "32 6 6 6 6 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 6 6"},
     {"verb-start-positions", Mark::kControlVerb, kBoth, kPcre1, kSeenBoth, Part::kStartUp, Remedy::kNoStudy,
      "the start-up optimisations of the JIT and of the study skip or move start positions at which a "

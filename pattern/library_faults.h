@@ -78,6 +78,10 @@ struct LibraryFault {
   std::string_view pcre1_answer;
   std::string_view pcre2_answer;
   std::string_view perl_answer;
+  // The package's answer under the PCRE2 releases after 10.42, where the
+  // library's own answer moved ("" where it is the 10.42 answer): checked
+  // on 10.46, Debian 13's.
+  std::string_view later_pcre2_answer = {};
 };
 
 extern const LibraryFault kLibraryFaults[];

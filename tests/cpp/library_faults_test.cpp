@@ -6,6 +6,7 @@
 // compiled pattern carries the remedy; README.md names every row.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +32,19 @@ using pattern::faults::Remedy;
 
 pattern::faults::Library this_library() { return pattern::backend::library(); }
 
+// Whether the library is a PCRE2 release after 10.42, read from its
+// version text ("10.46 2025-08-27").
+bool later_pcre2() {
+  if (this_library() != pattern::faults::kPcre2) return false;
+  unsigned major = 0, minor = 0;
+  if (std::sscanf(pattern::backend::library_version(), "%u.%u", &major, &minor) != 2) return false;
+  return major > 10 || (major == 10 && minor > 42);
+}
+
 std::string_view answer_here(const LibraryFault& fault) {
-  return this_library() == pattern::faults::kPcre1 ? fault.pcre1_answer : fault.pcre2_answer;
+  if (this_library() == pattern::faults::kPcre1) return fault.pcre1_answer;
+  if (later_pcre2() && !fault.later_pcre2_answer.empty()) return fault.later_pcre2_answer;
+  return fault.pcre2_answer;
 }
 
 // The stem PCREExec sets for `pairs` pairs of `offsets`, or "-1".
