@@ -15,6 +15,7 @@
 #include "pattern/match.h"
 #include "pattern/options.h"
 #include "pattern/registry.h"
+#include "tests/cpp/compiled_target.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ using pattern::MatchStatus;
 namespace exec = pattern::exec_option;
 
 constexpr std::uint32_t kLimit = pattern::kDefaultMatchLimit;
-
-pattern::Target target_of(std::string_view argument) {
-  pattern::Delimited delimited;
-  EXPECT_EQ(pattern::parse_delimited(argument, delimited), pattern::ParseStatus::kOk);
-  pattern::CompileResult result = pattern::compile(delimited);
-  EXPECT_TRUE(result.ok) << result.text;
-  pattern::Target target;
-  EXPECT_TRUE(pattern::parse_handle(result.text, target)) << result.text;
-  return target;
-}
 
 // The outcome as text: the status, then each pair (zero-based, "-" for an
 // unset offset).
@@ -97,7 +88,7 @@ const AttemptRow kAttemptRows[] = {
 
 TEST(Attempt, AloneAndInSessionAnswerAlike) {
   for (const AttemptRow& row : kAttemptRows) {
-    pattern::Target target = target_of(row.pattern);
+    pattern::Target target = compile_target(row.pattern);
     ASSERT_NE(target.object, nullptr) << row.what;
     const pattern::backend::Code* code = target.object->code;
     EXPECT_EQ(alone(code, row.match_data, row.subject, row.start, row.options, row.capacity), row.answer) << row.what;
@@ -109,7 +100,7 @@ TEST(Attempt, AloneAndInSessionAnswerAlike) {
 // Former bugs (and ones a cache of the thread's limits could bring): a
 // limit changed between two calls is the limit of the next one.
 TEST(Attempt, FormerBugsLimitsChangedBetweenCallsHold) {
-  pattern::Target target = target_of("/(a|b)*c/");
+  pattern::Target target = compile_target("/(a|b)*c/");
   const pattern::backend::Code* code = target.object->code;
   // Anchored, so in the interpreter, where both libraries count the limits
   // as their manuals say.

@@ -11,18 +11,9 @@
 #include "pattern/compile.h"
 #include "pattern/iterate.h"
 #include "pattern/replace.h"
+#include "tests/cpp/compiled_target.h"
 
 namespace {
-
-pattern::Target compile_target(const std::string& argument) {
-  pattern::Delimited delimited;
-  EXPECT_EQ(pattern::parse_delimited(argument, delimited), pattern::ParseStatus::kOk);
-  pattern::CompileResult result = pattern::compile(delimited);
-  EXPECT_TRUE(result.ok) << result.text;
-  pattern::Target target;
-  EXPECT_TRUE(pattern::parse_handle(result.text, target)) << result.text;
-  return target;
-}
 
 TEST(Iterate, SessionsOfOneThreadSideBySide) {
   pattern::Target small = compile_target("/(a)(b)?/");

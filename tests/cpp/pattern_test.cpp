@@ -11,18 +11,11 @@
 #include "pattern/compile.h"
 #include "pattern/match.h"
 #include "pattern/registry.h"
+#include "tests/cpp/compiled_target.h"
 
 namespace {
 
-const pattern::Compiled* compile_text(std::string_view argument) {
-  pattern::Delimited delimited;
-  EXPECT_EQ(pattern::parse_delimited(argument, delimited), pattern::ParseStatus::kOk);
-  pattern::CompileResult result = pattern::compile(delimited);
-  EXPECT_TRUE(result.ok) << result.text;
-  pattern::Target target;
-  EXPECT_TRUE(pattern::parse_handle(result.text, target)) << result.text;
-  return target.object;
-}
+const pattern::Compiled* compile_text(std::string_view argument) { return compile_target(argument).object; }
 
 TEST(Compile, EveryPatternGetsJitCode) {
   if (!pattern::backend::jit_available()) GTEST_SKIP() << "this library has no JIT";
