@@ -10,9 +10,10 @@ namespace {
 using package::Code;
 using package::MatchArguments;
 
-constexpr package::MatchLayout kExecAllLayout{0, 1, 2, 3, 4, true, 5, "ct"};
+constexpr package::MatchLayout kExecAllLayout{0, 1, 2, 3, 4, true, 5, "ctN"};
 constexpr char kCountLetter = 'c';
 constexpr char kTextsLetter = 't';
+constexpr char kNamedLetter = 'N';
 
 // Every match as its value count 2n followed by its 2n zero-based offsets
 // (kUnset for an unset group), kept until the search is over.
@@ -58,15 +59,20 @@ void add_matches(package::ElementBatch& batch, std::string_view stem, const Foun
 
 Code exec_all(const MatchArguments& args) {
   bool count_only = args.has_letter(kCountLetter);
-  bool texts = !count_only && args.has_letter(kTextsLetter);
+  // N: the named texts alone, no positions; over t, under c.
+  bool named_only = !count_only && args.has_letter(kNamedLetter);
+  bool texts = !count_only && (named_only || args.has_letter(kTextsLetter));
   Found found;
   unsigned long count = 0;
   if (!find_all(args, count_only, found, count)) return Code::kFailed;
   package::TextLayout layout;
   if (texts) layout = package::text_layout(args.target);
   return package::replace_stem(args.name, count, package::NoneFound::kNoMatch, [&](package::ElementBatch& batch) {
-    add_matches(batch, args.name, found);
-    if (texts) package::add_match_texts(batch, args.name, layout, args.subject != nullptr ? args.subject : "", found);
+    if (!named_only) add_matches(batch, args.name, found);
+    if (texts) {
+      package::add_match_texts(batch, args.name, layout, args.subject != nullptr ? args.subject : "", found,
+                               named_only);
+    }
   });
 }
 
@@ -76,7 +82,8 @@ Code exec_all(const MatchArguments& args) {
 //   "0": stem.0 = k matches from start on (at most limit); stem.i.0 = 2n and
 //   stem.i.1 .. stem.i.2n the positions of match i as PCREExec gives them.
 //   Letter "c" besides A b e g: stem.0 alone.  Letter "t": also the texts,
-//   stem.i.0.g for group g and stem.i.NAME for a named group.  "-1": no match, stem.0 = 0
+//   stem.i.0.g for group g and stem.i.NAME for a named group.  Letter "N":
+//   stem.i.NAME alone, no positions (over t, under c).  "-1": no match, stem.0 = 0
 //   and nothing else set.  "-2": library error or no memory, nothing set.
 //   "6", "1", "5", "3" as PCREExec, then "7" bad limit; "100" invalid name.
 TOLMABIN_HANDLER(PCREExecAll) {

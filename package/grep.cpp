@@ -27,8 +27,8 @@ namespace {
 using package::Code;
 using package::MatchArguments;
 
-constexpr package::MatchLayout kStemLayout{0, 1, 2, 3, 4, true, 5, "vcfot"};
-constexpr package::MatchLayout kBlockLayout{0, 1, 2, 3, 4, true, 5, "vcfoptnrj"};
+constexpr package::MatchLayout kStemLayout{0, 1, 2, 3, 4, true, 5, "vcfotN"};
+constexpr package::MatchLayout kBlockLayout{0, 1, 2, 3, 4, true, 5, "vcfoptnrjN"};
 constexpr ULONG kRecordsArgument = 2;
 
 // Tails of the elements below out.i, and below out.0 for a block.
@@ -62,6 +62,7 @@ struct Letters {
   bool nul_ends_line = false;  // n: a NUL byte ends a line as LF does
   bool keep_cr = false;        // r: a CR before LF stays in the line
   bool joined = false;         // j: the texts of all matches in out.0.3, no records
+  bool named = false;          // N: out.i.NAME alone per record, no number, text or positions
   Positions positions = Positions::kNone;
 };
 
@@ -78,7 +79,11 @@ Letters read_letters(std::string_view text) {
     if (c == 'n') letters.nul_ends_line = true;
     if (c == 'r') letters.keep_cr = true;
     if (c == 'j') letters.joined = true;
+    if (c == 'N') letters.named = true;
   }
+  // j sets no records, so N is nothing beside it; N sets no positions.
+  if (letters.joined) letters.named = false;
+  if (letters.named) letters.positions = Positions::kNone;
   if (letters.joined) letters.positions = Positions::kAll;
   return letters;
 }
@@ -141,7 +146,7 @@ bool consider(pattern::MatchCursor& cursor, const Letters& letters, std::string_
               unsigned long number, std::size_t block_offset, Selection& selection, const Offsets& offsets) {
   std::size_t from = selection.positions.size();
   Positions wanted = letters.invert || letters.count_only ? Positions::kNone : letters.positions;
-  bool texts = letters.texts && !letters.invert && !letters.count_only;
+  bool texts = (letters.texts || letters.named) && !letters.invert && !letters.count_only;
   std::size_t texts_from = selection.text_offsets.size();
   std::size_t text_pairs = 0;
   Verdict verdict = match_record(cursor, record, wanted, selection.positions,
@@ -186,6 +191,14 @@ void add_records(package::ElementBatch& batch, std::string_view out, const Selec
   unsigned long index = 0;
   for (const Selected& record : selection.records) {
     std::string_view element = package::numbered(names, ++index);
+    if (letters.named) {
+      // Only the fields the pattern names: one element each.
+      if (record.text_pairs != 0) {
+        package::add_named_texts(batch, element, *layout, record.text, selection.text_offsets.data() + record.texts_from,
+                                 record.text_pairs);
+      }
+      continue;
+    }
     package::continue_batch(batch, element);
     package::add_element_number(batch, kNumberTail, record.number);
     package::add_element(batch, kTextTail, std::string_view(record.text, record.length));
@@ -328,8 +341,9 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
     at = next;
   }
   package::TextLayout layout;
-  if (letters.texts) layout = package::text_layout(args.target);
-  return store_block(args.name, selection, letters, letters.texts ? &layout : nullptr, lines, at);
+  bool texts = letters.texts || letters.named;
+  if (texts) layout = package::text_layout(args.target);
+  return store_block(args.name, selection, letters, texts ? &layout : nullptr, lines, at);
 }
 
 // Memory the interpreter allocated for a fetched record.
@@ -422,9 +436,10 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
     }
   }
   package::TextLayout layout;
-  if (letters.texts) layout = package::text_layout(args.target);
+  bool texts = letters.texts || letters.named;
+  if (texts) layout = package::text_layout(args.target);
   // The records kept are the package's own copies, so out may be in itself.
-  return store_selection(args.name, selection, letters, letters.texts ? &layout : nullptr);
+  return store_selection(args.name, selection, letters, texts ? &layout : nullptr);
 }
 
 }  // namespace
@@ -434,7 +449,8 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
 //   "0": out.0 = k; out.i.1 the record's index, out.i.2 its text; with f
 //   or o out.i.4 = 2m and out.i.5 .. the positions of its first or all
 //   matches.  Letters v (invert), c (out.0 alone), f, o besides A b e g;
-//   t: also out.i.0.g and out.i.NAME, the texts of the first match.
+//   t: also out.i.0.g and out.i.NAME, the texts of the first match; N:
+//   out.i.NAME alone (no out.i.1, out.i.2, positions; over t, f, o).
 //   "-1": none, out.0 = 0 alone.  "-2": library error or no memory, nothing
 //   set (out. dropped when memory ran out while setting it).  "6", "1", "5", "3", "7" as PCREExecAll, then "3" for an empty in;
 //   "9": in.0 no whole number or a record unset; "100" invalid name.
@@ -456,7 +472,7 @@ TOLMABIN_HANDLER(PCREGrep) {
 //   unterminated last line is held back.  n: a NUL byte ends a line too;
 //   r: a CR before LF is part of the line; j: no out.i, but out.0.3 the
 //   text of every non-empty match of the selected lines, each followed by
-//   LF.  "-1": none, out.0 = 0 with out.0.1 and out.0.2 (and out.0.3 with
+//   LF (over N).  "-1": none, out.0 = 0 with out.0.1 and out.0.2 (and out.0.3 with
 //   j).  Other results as PCREGrep, "9" excepted.
 TOLMABIN_HANDLER(PCREGrepBlock) {
   return package::run_matching(package::Function::kGrepBlock, argc, argv, result, kBlockLayout,

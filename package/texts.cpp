@@ -56,6 +56,11 @@ void add_texts(ElementBatch& batch, std::string_view element, const TextLayout& 
   kTextsTail.copy(texts + element.size(), kTextsTail.size());
   continue_batch(batch, std::string_view(texts, element.size() + kTextsTail.size()));
   for (std::size_t g = 0; g <= layout.groups; ++g) add_element(batch, g, group_text(subject, offsets, pairs, g));
+  add_named_texts(batch, element, layout, subject, offsets, pairs);
+}
+
+void add_named_texts(ElementBatch& batch, std::string_view element, const TextLayout& layout, const char* subject,
+                     const std::size_t* offsets, std::size_t pairs) noexcept {
   if (layout.names.empty()) return;
   continue_batch(batch, element);
   for (const NamedGroup& named : layout.names) {
@@ -71,12 +76,17 @@ void add_texts(ElementBatch& batch, std::string_view element, const TextLayout& 
 }
 
 void add_match_texts(ElementBatch& batch, std::string_view stem, const TextLayout& layout, const char* subject,
-                     const std::vector<std::size_t>& found) noexcept {
+                     const std::vector<std::size_t>& found, bool named_only) noexcept {
   NumberedStem names;
   start_numbered(names, stem);
   unsigned long match = 0;
   for (std::size_t at = 0; at < found.size(); at += 1 + found[at]) {
-    add_texts(batch, numbered(names, ++match), layout, subject, found.data() + at + 1, found[at] / 2);
+    std::string_view element = numbered(names, ++match);
+    if (named_only) {
+      add_named_texts(batch, element, layout, subject, found.data() + at + 1, found[at] / 2);
+    } else {
+      add_texts(batch, element, layout, subject, found.data() + at + 1, found[at] / 2);
+    }
   }
 }
 

@@ -40,13 +40,19 @@ TextLayout text_layout(const pattern::Target& target);
 void add_texts(ElementBatch& batch, std::string_view element, const TextLayout& layout, const char* subject,
                const std::size_t* offsets, std::size_t pairs) noexcept;
 
+// The named groups' texts alone, element.NAME, as add_texts sets them: the
+// letter N of the batch functions, one element per name of the pattern.
+void add_named_texts(ElementBatch& batch, std::string_view element, const TextLayout& layout, const char* subject,
+                     const std::size_t* offsets, std::size_t pairs) noexcept;
+
 }  // namespace package
 
 namespace package {
 
 // Adds the texts of every match of PCREExecAll under stem.1, stem.2 ...:
-// `found` holds, per match, its value count 2n and its 2n offsets.
+// `found` holds, per match, its value count 2n and its 2n offsets.  With
+// `named_only` (letter N) only the named groups' texts.
 void add_match_texts(ElementBatch& batch, std::string_view stem, const TextLayout& layout, const char* subject,
-                     const std::vector<std::size_t>& found) noexcept;
+                     const std::vector<std::size_t>& found, bool named_only = false) noexcept;
 
 }  // namespace package
