@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "package/grep.h"
 #include "package/handler.h"
 #include "package/texts.h"
 #include "package/variables.h"
@@ -278,12 +279,14 @@ std::size_t line_end_run(const char* block, std::size_t length, std::size_t at, 
 // counted.
 enum class EmptyLines { kUnknown, kPassed, kCounted, kMatchEach };
 
-Code grep_block(const MatchArguments& args, const Letters& letters) {
+// Reads and selects the lines of the block; `lines` and `at` tell how far.
+// False on a library error.  Throws std::bad_alloc.
+bool select_block(const MatchArguments& args, const Letters& letters, Selection& selection, unsigned long& lines,
+                  std::size_t& at) {
   const char* block = args.subject != nullptr ? args.subject : "";
   std::size_t length = args.subject != nullptr ? args.subject_length : 0;
-  std::size_t at = args.start_offset;
-  unsigned long lines = 0;
-  Selection selection;
+  at = args.start_offset;
+  lines = 0;
   Offsets offsets;
   pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
                                                        pattern::kReportedPairs);
@@ -326,7 +329,7 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
     unsigned long counted = selection.count;
     std::size_t kept = selection.records.size();
     if (!consider(cursor, letters, std::string_view(line, line_length), lines, at, selection, offsets)) {
-      return Code::kFailed;
+      return false;
     }
     if (line_length == 0 && empty == EmptyLines::kUnknown) {
       if (selection.count == counted) {
@@ -340,6 +343,14 @@ Code grep_block(const MatchArguments& args, const Letters& letters) {
     }
     at = next;
   }
+  return true;
+}
+
+Code grep_block(const MatchArguments& args, const Letters& letters) {
+  Selection selection;
+  unsigned long lines = 0;
+  std::size_t at = 0;
+  if (!select_block(args, letters, selection, lines, at)) return Code::kFailed;
   package::TextLayout layout;
   bool texts = letters.texts || letters.named;
   if (texts) layout = package::text_layout(args.target);
@@ -443,6 +454,25 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
 }
 
 }  // namespace
+
+namespace package {
+
+bool select_block_lines(const MatchArguments& args, std::string_view letters, BlockLines& out) {
+  Letters read = read_letters(letters);
+  read.texts = true;
+  Selection selection;
+  if (!select_block(args, read, selection, out.lines_read, out.next_offset)) return false;
+  out.count = selection.count;
+  out.lines.clear();
+  out.lines.reserve(selection.records.size());
+  for (const Selected& record : selection.records) {
+    out.lines.push_back({std::string_view(record.text, record.length), record.texts_from, record.text_pairs});
+  }
+  out.offsets = std::move(selection.text_offsets);
+  return true;
+}
+
+}  // namespace package
 
 // rc = PCREGrep(out, handle, in [, start [, options [, limit]]])
 //   The records in.start .. in.n (n = in.0) that match, at most limit.

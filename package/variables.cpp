@@ -528,6 +528,54 @@ Fetched fetch_element_allocated(NumberedStem& names, unsigned long index, RXSTRI
   return fetched;
 }
 
+Code run_direct(std::vector<DirectRequest>& requests) {
+  if (requests.empty()) return Code::kOk;
+  char no_room[1];
+  std::vector<SHVBLOCK> blocks(requests.size());
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    DirectRequest& request = requests[i];
+    SHVBLOCK& block = blocks[i];
+    block.shvnext = i + 1 < requests.size() ? &blocks[i + 1] : nullptr;
+    block.shvname.strptr = request.name.data();
+    block.shvname.strlength = request.name.size();
+    block.shvnamelen = request.name.size();
+    block.shvcode = request.fetch ? RXSHV_FETCH : RXSHV_SET;
+    block.shvret = 0;
+    // A fetch's value is memory the interpreter allocates.
+    block.shvvalue.strptr = request.fetch ? nullptr : request.value.data();
+    block.shvvalue.strlength = request.fetch ? 0 : request.value.size();
+    block.shvvaluelen = block.shvvalue.strlength;
+  }
+  ULONG answer = RexxVariablePool(blocks.data());
+  if (answer == RXSHV_NOAVL) return Code::kOk;
+  Code failure = Code::kOk;
+  std::vector<SHVBLOCK> follow;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SHVBLOCK& block = blocks[i];
+    DirectRequest& request = requests[i];
+    Code code = set_answer(block.shvret);
+    if (code != Code::kOk && failure != Code::kFailed) failure = code;
+    if (request.fetch) {
+      request.unset = (block.shvret & (RXSHV_NEWV | RXSHV_BADN)) != 0;
+      if (block.shvvalue.strptr != nullptr) {
+        if (!request.unset) request.value.assign(block.shvvalue.strptr, block.shvvalue.strlength);
+        RexxFreeMemory(block.shvvalue.strptr);
+      }
+    } else if ((block.shvret & RXSHV_NEWV) != 0) {
+      SHVBLOCK fetch = block;
+      fetch.shvcode = RXSHV_FETCH;
+      fetch.shvvalue.strptr = no_room;
+      fetch.shvvalue.strlength = 0;
+      fetch.shvvaluelen = 0;
+      fetch.shvret = 0;
+      follow.push_back(fetch);
+    }
+  }
+  for (std::size_t i = 0; i < follow.size(); ++i) follow[i].shvnext = i + 1 < follow.size() ? &follow[i + 1] : nullptr;
+  if (!follow.empty()) RexxVariablePool(follow.data());
+  return failure;
+}
+
 Code set_stem_element(std::string_view stem, unsigned long index, std::string_view value) noexcept {
   ElementBatch batch;
   start_batch(batch, stem);

@@ -3,7 +3,9 @@
 // substituted (M.I sets M.3 when I is 3).
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "package/codes.h"
 #include "package/rexx.h"
@@ -186,6 +188,22 @@ Fetched fetch_element(NumberedStem& names, unsigned long index, char* buffer, st
 // (RexxAllocateMemory), which the caller frees with RexxFreeMemory.  On
 // kValue `value.strptr` is that memory, or null when none could be had.
 Fetched fetch_element_allocated(NumberedStem& names, unsigned long index, RXSTRING& value) noexcept;
+
+// Requests by direct name, taken literally (no upper-casing, no
+// substitution of the tail): for elements whose tail is any text, such as
+// PCRETally's stem.NAME.text.  One chained call of the variable pool for
+// all of them.  A fetch fills `value` (unset: `unset` true); a set that
+// made a new element is followed by a fetch of it, for the reason
+// ElementBatch gives.  The failure: kBadElementName for a refused name,
+// kFailed when the interpreter had no memory (outweighing it).  Throws
+// std::bad_alloc.
+struct DirectRequest {
+  std::string name;
+  std::string value;
+  bool fetch = false;
+  bool unset = false;
+};
+Code run_direct(std::vector<DirectRequest>& requests);
 
 // The stem name as matching functions use it: the first kMaxStemName
 // characters, then one trailing full stop removed, so M and M. are alike.

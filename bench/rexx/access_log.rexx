@@ -1,10 +1,15 @@
 /* The named-groups job: a web server's access log, each line split into six
  * named fields by one pattern, with tallies of status and method and the
  * sum of sizes.  The file is read in blocks of BLOCK bytes (or whole, one
- * CHARIN), and the lines of each block split with one PCREGrepBlock call
- * with the letter t, which sets s.i.IP, s.i.STATUS ... for every line.
- *   regina access_log.rexx BLOCK|whole FILE */
-parse arg block_size file
+ * CHARIN), and the lines of each block split with one call: HOW t (the
+ * default) is PCREGrepBlock with the letter t, which sets s.i.IP,
+ * s.i.STATUS ... among 16 elements a line; N is PCREGrepBlock with the
+ * letter N, the six named texts alone; tally is PCRETally, which adds
+ * each block's counts of status and method and its sum of sizes to one
+ * tally, with no loop over the lines in REXX.
+ *   regina access_log.rexx BLOCK|whole FILE [t|N|tally] */
+parse arg block_size file how .
+if how = '' then how = 't'
 numeric digits 20
 call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'
 call PCRELoad
@@ -32,6 +37,11 @@ else do
     call tally ''
   end
 end
+if how = 'tally' then do
+  lines = t.0; bytes = t.size
+  do j = 1 to t.0.status; k = t.0.status.j; statuses = statuses k; status.k = t.status.k; end
+  do j = 1 to t.0.method; k = t.0.method.j; methods = methods k; method.k = t.method.k; end
+end
 say 'lines' lines
 say 'bytes' bytes
 call show 'method', methods
@@ -39,7 +49,12 @@ call show 'status', statuses
 exit 0
 
 tally:
-  if PCREGrepBlock('S', re, block, , 't'arg(1)) = '-2' then exit 1
+  if how = 'tally' then do
+    if PCRETally('T', re, block, , arg(1), , 'status method', 'size') <> 0 then exit 1
+    s.0.2 = t.0.2
+    return
+  end
+  if PCREGrepBlock('S', re, block, , how || arg(1)) = '-2' then exit 1
   lines = lines + s.0
   do i = 1 to s.0
     k = s.i.status
