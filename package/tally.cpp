@@ -1,6 +1,12 @@
 // PCRETally: counts by the texts of named groups, and sums of them, over
 // the lines of a block, kept in a stem that later calls add to.
 //
+// The texts are values, never tails: Regina's variable pool refuses a
+// tail of any byte that is no symbol character (a blank, "-", "/", a byte
+// above 127), by direct name as by symbolic, so tally.NAME.text could not
+// hold a path or "-".  A call reads the texts the stem lists (one fetch
+// each) to find those it has seen before.
+//
 // Setting an element costs Regina some 0.25 microseconds and a REXX
 // statement about half that, so a per-line result that the program then
 // tallies in a loop costs more than Python's whole job; the tally sets one
@@ -21,7 +27,7 @@
 namespace {
 
 using package::Code;
-using package::DirectRequest;
+using package::PoolRequest;
 using package::MatchArguments;
 
 // PCREGrepBlock's line letters: p, n and r read lines as it reads them.
@@ -156,73 +162,98 @@ void tally_lines(const package::BlockLines& lines, std::vector<Field>& counted, 
   }
 }
 
-DirectRequest fetch(std::string name) {
-  DirectRequest request;
+PoolRequest fetch(std::string name) {
+  PoolRequest request;
   request.name = std::move(name);
   request.fetch = true;
   return request;
 }
 
-DirectRequest set(std::string name, std::string value) {
-  DirectRequest request;
+PoolRequest set(std::string name, std::string value) {
+  PoolRequest request;
   request.name = std::move(name);
   request.value = std::move(value);
   return request;
 }
 
-// The stem's elements before this call, fetched in one request: "9" when
-// one of them holds no whole number or the stem has a default value, with
-// nothing set.  Then the new values, set in one request.
+// An element fetched as a count or a sum: unset is 0; false for a value
+// that is no whole number.
+bool old_number(const PoolRequest& request, std::string& number) {
+  number = request.unset ? "0" : whole_number(request.value);
+  return !number.empty();
+}
+
+// What the stem holds of one counted field: its texts by index.
+struct Held {
+  std::unordered_map<std::string, std::size_t> index;  // text -> j, one-based
+  std::size_t known = 0;
+};
+
+// The stem's elements before this call are fetched first (the default
+// value, tally.0, each counted field's tally.NAME.0 and texts, the counts
+// of the texts this call saw, each sum): "9" when one of them holds no
+// whole number, a listed text is unset, or the stem has a default value,
+// with nothing set.  Then the new values are set in one request.
 Code store_tally(std::string_view name, const package::BlockLines& lines, std::vector<Field>& counted,
                  std::vector<Field>& summed) {
   if (!package::names_readable_stem(name)) return Code::kBadElementName;
-  std::string stem = upper_text(name) + ".";
-  std::vector<DirectRequest> before;
-  before.push_back(fetch(stem));        // a default value: no tally
-  before.push_back(fetch(stem + "0"));  // the lines counted so far
-  for (const Field& field : counted) {
-    before.push_back(fetch(stem + "0." + field.group->tail));
-    for (std::string_view key : field.keys) before.push_back(fetch(stem + field.group->tail + "." + std::string(key)));
-  }
-  for (const Field& field : summed) before.push_back(fetch(stem + field.group->tail));
-  Code fetched = package::run_direct(before);
+  std::string stem = std::string(name) + ".";
+  std::vector<PoolRequest> heads;
+  heads.push_back(fetch(stem));        // a default value: no tally
+  heads.push_back(fetch(stem + "0"));  // the lines counted so far
+  for (const Field& field : counted) heads.push_back(fetch(stem + field.group->tail + ".0"));
+  for (const Field& field : summed) heads.push_back(fetch(stem + field.group->tail));
+  Code fetched = package::run_requests(heads);
   if (fetched != Code::kOk) return fetched;
-  // Every fetched element is unset or a whole number (texts of keys aside).
-  auto old_number = [](const DirectRequest& request, std::string& number) {
-    number = request.unset ? "0" : whole_number(request.value);
-    return !number.empty();
-  };
-  if (!before[0].unset) return Code::kBadRecords;
   std::string number;
-  if (!old_number(before[1], number)) return Code::kBadRecords;
-  std::vector<DirectRequest> after;
+  if (!heads[0].unset || !old_number(heads[1], number)) return Code::kBadRecords;
+  std::vector<PoolRequest> after;
   after.push_back(set(stem + "0", add_decimal(number, std::to_string(lines.count))));
   after.push_back(set(stem + "0.1", std::to_string(lines.lines_read)));
   after.push_back(set(stem + "0.2", std::to_string(lines.next_offset + 1)));
-  std::size_t at = 2;
-  for (const Field& field : counted) {
-    std::string listed;
-    if (!old_number(before[at++], listed)) return Code::kBadRecords;
-    if (listed.size() > kWordDigits) return Code::kBadRecords;
-    unsigned long known = std::stoul(listed);
-    std::string list = stem + "0." + field.group->tail + ".";
-    for (std::size_t k = 0; k < field.keys.size(); ++k) {
-      const DirectRequest& old = before[at++];
-      std::string count;
-      if (!old_number(old, count)) return Code::kBadRecords;
-      after.push_back(set(old.name, add_decimal(count, std::to_string(field.counts[k]))));
-      // A text the stem has no count of is new: it joins the list.
-      if (old.unset) after.push_back(set(list + std::to_string(++known), std::string(field.keys[k])));
+  for (std::size_t s = 0; s < summed.size(); ++s) {
+    const PoolRequest& old = heads[2 + counted.size() + s];
+    if (!old_number(old, number)) return Code::kBadRecords;
+    after.push_back(set(old.name, add_decimal(number, sum_text(summed[s]))));
+  }
+  for (std::size_t c = 0; c < counted.size(); ++c) {
+    const Field& field = counted[c];
+    std::string base = stem + field.group->tail + ".";
+    if (!old_number(heads[2 + c], number) || number.size() > kWordDigits) return Code::kBadRecords;
+    Held held;
+    held.known = std::stoul(number);
+    // The texts the stem lists, then the counts of those this call saw.
+    std::vector<PoolRequest> texts;
+    for (std::size_t j = 1; j <= held.known; ++j) texts.push_back(fetch(base + std::to_string(j) + ".1"));
+    if ((fetched = package::run_requests(texts)) != Code::kOk) return fetched;
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+      if (texts[j].unset) return Code::kBadRecords;
+      held.index.try_emplace(std::move(texts[j].value), j + 1);
     }
-    after.push_back(set(stem + "0." + field.group->tail, std::to_string(known)));
+    std::vector<PoolRequest> counts;
+    std::vector<std::size_t> at(field.keys.size(), 0);
+    for (std::size_t k = 0; k < field.keys.size(); ++k) {
+      auto found = held.index.find(std::string(field.keys[k]));
+      if (found == held.index.end()) continue;
+      at[k] = found->second;
+      counts.push_back(fetch(base + std::to_string(found->second) + ".2"));
+    }
+    if ((fetched = package::run_requests(counts)) != Code::kOk) return fetched;
+    std::size_t next_count = 0;
+    for (std::size_t k = 0; k < field.keys.size(); ++k) {
+      std::string old = "0";
+      if (at[k] == 0) {
+        // A text the stem does not list joins the list at its end.
+        at[k] = ++held.known;
+        after.push_back(set(base + std::to_string(at[k]) + ".1", std::string(field.keys[k])));
+      } else if (!old_number(counts[next_count++], old)) {
+        return Code::kBadRecords;
+      }
+      after.push_back(set(base + std::to_string(at[k]) + ".2", add_decimal(old, std::to_string(field.counts[k]))));
+    }
+    after.push_back(set(base + "0", std::to_string(held.known)));
   }
-  for (const Field& field : summed) {
-    const DirectRequest& old = before[at++];
-    std::string sum;
-    if (!old_number(old, sum)) return Code::kBadRecords;
-    after.push_back(set(old.name, add_decimal(sum, sum_text(field))));
-  }
-  return package::drop_on_failure(name, package::run_direct(after));
+  return package::drop_on_failure(name, package::run_requests(after));
 }
 
 Code tally(const MatchArguments& args, std::string_view counted_names, std::string_view summed_names) {
@@ -256,16 +287,16 @@ Code tally(const MatchArguments& args, std::string_view counted_names, std::stri
 // rc = PCRETally(tally, handle, block [, start [, options [, limit [, counted [, summed]]]]])
 //   The lines of the block that match (read as PCREGrepBlock reads them,
 //   letters p n r besides A b e g), added to the tally in the stem:
-//   tally.0 the lines counted, tally.NAME.text how many had that text in
-//   group NAME, tally.0.NAME the number of distinct texts and
-//   tally.0.NAME.j the j-th in the order first seen, tally.NAME the sum of
-//   a summed group's texts that are whole numbers; tally.0.1 and tally.0.2
-//   this call's lines read and next position.  counted, summed: group
-//   names (omitted counted: every named group not summed).  Names are
-//   direct: taken as written, upper-cased.  "0"; "8" a name the pattern
-//   lacks; "9" an element of the stem no whole number, or a default value;
-//   "-2" library error or no memory (tally dropped if setting failed);
-//   "6", "1", "5", "3", "7" as PCREGrepBlock; "100" a refused name.
+//   tally.0 the lines counted; per counted group NAME, tally.NAME.0 the
+//   number of distinct texts, tally.NAME.j.1 the j-th in the order first
+//   seen and tally.NAME.j.2 how many lines had it; per summed group
+//   tally.NAME the sum of its texts that are whole numbers; tally.0.1 and
+//   tally.0.2 this call's lines read and next position.  counted, summed:
+//   group names (omitted counted: every named group not summed).  "0";
+//   "8" a name the pattern lacks; "9" an element of the stem no whole
+//   number, a listed text unset, or a default value (nothing set); "-2"
+//   library error or no memory (the stem dropped if setting failed); "6",
+//   "1", "5", "3", "7" as PCREGrepBlock; "100" a refused name.
 TOLMABIN_HANDLER(PCRETally) {
   using namespace package;
   return run_matching(Function::kTally, argc, argv, result, kTallyLayout, [&](const MatchArguments& args) {

@@ -528,18 +528,18 @@ Fetched fetch_element_allocated(NumberedStem& names, unsigned long index, RXSTRI
   return fetched;
 }
 
-Code run_direct(std::vector<DirectRequest>& requests) {
+Code run_requests(std::vector<PoolRequest>& requests) {
   if (requests.empty()) return Code::kOk;
   char no_room[1];
   std::vector<SHVBLOCK> blocks(requests.size());
   for (std::size_t i = 0; i < requests.size(); ++i) {
-    DirectRequest& request = requests[i];
+    PoolRequest& request = requests[i];
     SHVBLOCK& block = blocks[i];
     block.shvnext = i + 1 < requests.size() ? &blocks[i + 1] : nullptr;
     block.shvname.strptr = request.name.data();
     block.shvname.strlength = request.name.size();
     block.shvnamelen = request.name.size();
-    block.shvcode = request.fetch ? RXSHV_FETCH : RXSHV_SET;
+    block.shvcode = request.fetch ? RXSHV_SYFET : RXSHV_SYSET;
     block.shvret = 0;
     // A fetch's value is memory the interpreter allocates.
     block.shvvalue.strptr = request.fetch ? nullptr : request.value.data();
@@ -552,7 +552,7 @@ Code run_direct(std::vector<DirectRequest>& requests) {
   std::vector<SHVBLOCK> follow;
   for (std::size_t i = 0; i < requests.size(); ++i) {
     SHVBLOCK& block = blocks[i];
-    DirectRequest& request = requests[i];
+    PoolRequest& request = requests[i];
     Code code = set_answer(block.shvret);
     if (code != Code::kOk && failure != Code::kFailed) failure = code;
     if (request.fetch) {
@@ -563,7 +563,7 @@ Code run_direct(std::vector<DirectRequest>& requests) {
       }
     } else if ((block.shvret & RXSHV_NEWV) != 0) {
       SHVBLOCK fetch = block;
-      fetch.shvcode = RXSHV_FETCH;
+      fetch.shvcode = RXSHV_SYFET;
       fetch.shvvalue.strptr = no_room;
       fetch.shvvalue.strlength = 0;
       fetch.shvvaluelen = 0;

@@ -189,21 +189,20 @@ Fetched fetch_element(NumberedStem& names, unsigned long index, char* buffer, st
 // kValue `value.strptr` is that memory, or null when none could be had.
 Fetched fetch_element_allocated(NumberedStem& names, unsigned long index, RXSTRING& value) noexcept;
 
-// Requests by direct name, taken literally (no upper-casing, no
-// substitution of the tail): for elements whose tail is any text, such as
-// PCRETally's stem.NAME.text.  One chained call of the variable pool for
-// all of them.  A fetch fills `value` (unset: `unset` true); a set that
-// made a new element is followed by a fetch of it, for the reason
-// ElementBatch gives.  The failure: kBadElementName for a refused name,
-// kFailed when the interpreter had no memory (outweighing it).  Throws
-// std::bad_alloc.
-struct DirectRequest {
+// Fetches and sets by symbolic name, for elements that a call reads
+// before it sets them (PCRETally adds to what the stem holds): one chained
+// call of the variable pool for all of them.  A fetch fills `value`
+// (unset: `unset` true); a set that made a new element is followed by a
+// fetch of it, for the reason ElementBatch gives.  The failure:
+// kBadElementName for a refused name, kFailed when the interpreter had no
+// memory (outweighing it).  Throws std::bad_alloc.
+struct PoolRequest {
   std::string name;
   std::string value;
   bool fetch = false;
   bool unset = false;
 };
-Code run_direct(std::vector<DirectRequest>& requests);
+Code run_requests(std::vector<PoolRequest>& requests);
 
 // The stem name as matching functions use it: the first kMaxStemName
 // characters, then one trailing full stop removed, so M and M. are alike.

@@ -39,8 +39,8 @@ else do
 end
 if how = 'tally' then do
   lines = t.0; bytes = t.size
-  do j = 1 to t.0.status; k = t.0.status.j; statuses = statuses k; status.k = t.status.k; end
-  do j = 1 to t.0.method; k = t.0.method.j; methods = methods k; method.k = t.method.k; end
+  do j = 1 to t.status.0; k = t.status.j.1; statuses = statuses k; status.k = t.status.j.2; end
+  do j = 1 to t.method.0; k = t.method.j.1; methods = methods k; method.k = t.method.j.2; end
 end
 say 'lines' lines
 say 'bytes' bytes
