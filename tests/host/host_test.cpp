@@ -160,6 +160,9 @@ TEST(Host, NoMemoryForAVariableGivesMinus2) {
       {"PCREGrep", {"OUT", "IN"}, 0, "OUT.0"},
       {"PCREGrep", {"OUT", "IN"}, 2, "OUT.0"},
       {"PCREGrepBlock", {"OUT", "a1\nb\nc22\n"}, 3, "OUT.0"},
+      {"PCREGrepBlock", {"OUT", "a1\nb\nc22\n", std::nullopt, "N"}, 3, "OUT.0"},
+      {"PCRETally", {"T", "a1\nb\nc22\n"}, 2, "T.0"},
+      {"PCRETally", {"T", "a1\nb\nc22\n"}, 5, "T.NUM.0"},
       {"PCRESubst", {"OUT", "a1b22", "<$1>"}, 0, "OUT"},
   };
   for (const NoMemoryRow& row : rows) {
@@ -181,6 +184,23 @@ TEST(Host, NoMemoryForAVariableGivesMinus2) {
   EXPECT_EQ(rexx("PCRECompile", {"RE2", "/x/"}), "-2");
   saa_host::fail_sets_after(-1);
   EXPECT_EQ(var("RE2"), "(unset)");
+}
+
+// PCRETally reads what the stem holds before it adds to it: under a host
+// that allocates each fetched value (no buffer given), as Regina does.
+TEST(Host, TallyAddsToWhatTheStemHolds) {
+  ASSERT_NO_FATAL_FAILURE(load());
+  ASSERT_EQ(rexx("PCRECompile", {"RE", "/(?<k>[a-z]+)=(?<n>\\d+)/"}), "0");
+  std::string handle = var("RE");
+  std::vector<Argument> tail = {std::nullopt, std::nullopt, std::nullopt, "k", "n"};
+  std::vector<Argument> first = {"T", handle, "a=1\nb=2\na=3\n"};
+  first.insert(first.end(), tail.begin(), tail.end());
+  ASSERT_EQ(rexx("PCRETally", first), "0");
+  std::vector<Argument> second = {"T", handle, "c=4\na=5\n"};
+  second.insert(second.end(), tail.begin(), tail.end());
+  ASSERT_EQ(rexx("PCRETally", second), "0");
+  EXPECT_EQ(vars("T.0 T.K.0 T.K.1.1 T.K.1.2 T.K.2.1 T.K.2.2 T.K.3.1 T.K.3.2 T.N T.0.1 T.0.2"),
+            "5 3 a 3 b 1 c 1 15 2 9");
 }
 
 // A result longer than the interpreter's buffer comes in a buffer from

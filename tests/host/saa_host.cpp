@@ -94,6 +94,11 @@ UCHAR serve(SHVBLOCK& block) {
     auto found = pool.find(name);
     std::string_view value = found != pool.end() ? std::string_view(found->second) : std::string_view(name);
     std::size_t room = block.shvvaluelen;
+    if (block.shvvalue.strptr == nullptr && !value.empty()) {
+      // No buffer: the interpreter allocates one for the whole value.
+      block.shvvalue.strptr = static_cast<char*>(RexxAllocateMemory(value.size()));
+      room = block.shvvalue.strptr != nullptr ? value.size() : 0;
+    }
     std::size_t copied = value.size() < room ? value.size() : room;
     if (block.shvvalue.strptr != nullptr && copied != 0) std::memcpy(block.shvvalue.strptr, value.data(), copied);
     block.shvvalue.strlength = copied;
