@@ -25,9 +25,16 @@ MAX_SCALE_GROWTH = 1.5
 FUNCTION_NAMES = {"execall": "PCREExecAll", "grep": "PCREGrep o", "block": "PCREGrepBlock o"}
 KIND_NAMES = {"g1": "1 group", "g8": "8 groups", "g30": "30 groups", "named10": "10 named groups"}
 
-ACCESS_LINES = 100_000
+ACCESS_LINES = (100_000, 400_000)
 ACCESS_BLOCKS = (("64 KiB blocks", "65536"), ("1 MiB blocks", "1048576"), ("the whole file", "whole"))
-ACCESS_PEERS = ("Python 3", "Perl")
+# How the REXX program splits each block: PCREGrepBlock with t (16 elements
+# a line), with N (the six named texts alone), or PCRETally (no loop over
+# the lines in REXX).
+ACCESS_WAYS = (("t", "PCREGrepBlock t"), ("N", "PCREGrepBlock N"), ("tally", "PCRETally"))
+# Elements set per line by PCREGrepBlock with each letter, for the cost per
+# element of the floor: out.i.1 to out.i.3, out.i.0.0 to out.i.0.6 and the
+# six names; the six names alone.
+ACCESS_ELEMENTS = {"t": 16, "N": 6}
 
 
 def scale_seconds(p, runs, function, kind, n, letters, stem):
@@ -97,37 +104,71 @@ def job_scale(p, runs):
     return report, targets
 
 
+def access_floor(p, runs, log, lines, env):
+    """Regina's floor for the named-groups job over `log`, timed inside the
+    program (median of `runs`): the tally loop alone, and one PCREGrepBlock
+    call over the whole file with c, N and t.  Returns {name: seconds}."""
+    loops, calls = [], []
+    for _ in range(runs):
+        out = run([REGINA, p.rexx("access_floor.rexx"), "loop", log], env)[2].split()
+        if out[0] != "loop" or out[2] != str(lines):
+            raise Failure("named-groups floor: printed %r" % out)
+        loops.append(float(out[1]))
+        out = run([REGINA, p.rexx("access_floor.rexx"), "calls", log, "c", "N", "t"], env)[2].split()
+        if out[0] != "calls" or len(out) != 4:
+            raise Failure("named-groups floor: printed %r" % out)
+        calls.append([float(x) for x in out[1:]])
+    floor = {"loop": statistics.median(loops)}
+    for k, letter in enumerate(("c", "N", "t")):
+        floor[letter] = statistics.median(c[k] for c in calls)
+    return floor
+
+
 def job_access_log(p, runs):
     """Returns (report lines, target rows)."""
-    log = os.path.join(p.inputs, "access-%d.log" % ACCESS_LINES)
-    generator = os.path.join(HERE, "gen", "access_log.py")
-    generate(log, [PYTHON, generator, str(ACCESS_LINES)], generator)
     env = {"REGINA_ADDON_DIR": p.package_dir}
-    programs = [("REXX + PCREGrepBlock t, %s" % label, [REGINA, p.rexx("access_log.rexx"), block, log], env)
-                for label, block in ACCESS_BLOCKS]
-    programs += [("Python 3", [PYTHON, p.peer("access_log.py"), log], {}),
-                 ("Perl", ["perl", p.peer("access_log.pl"), log], {})]
-    expected = run(programs[-2][1])[2]
-
-    def check(label, out):
-        if out != expected:
-            raise Failure("named-groups job: %s printed %r, expected %r" % (label, out, expected))
-
-    print("named-groups job: %d rounds" % runs, file=sys.stderr)
-    times = rounds(programs, runs, check)
     report = ["## Named groups: an access log split into fields\n",
-              "%d lines (%d bytes) of `gen/access_log.py`, each split into six named fields "
-              "(ip, time, method, path, status, size) by one pattern; the programs tally status "
-              "and method and sum the sizes.  `rexx/access_log.rexx` reads the file in blocks "
-              "with CHARIN and splits the lines of each block with one PCREGrepBlock call with "
-              "the letter t (`s.i.STATUS` and so on); Python and Perl read line by line.  All "
-              "printed the same tallies.\n" % (ACCESS_LINES, os.path.getsize(log)),
-              timing_table(times, programs[0][0]), ""]
+              "Lines of `gen/access_log.py`, each split into six named fields (ip, time, method, "
+              "path, status, size) by one pattern; the programs tally status and method and sum "
+              "the sizes.  `rexx/access_log.rexx` reads the file in blocks with CHARIN (64 KiB, "
+              "1 MiB, or the whole file in one) and makes one call per block: `PCREGrepBlock` "
+              "with the letter t (`s.i.STATUS` among 16 elements a line) or N (the six named "
+              "texts alone) and a REXX loop over the lines, or `PCRETally` (counts of status and "
+              "method and the sum of sizes added to one stem, no loop over the lines).  Python "
+              "and Perl read line by line.  All printed the same tallies.\n"]
     targets = []
-    for label, _, _ in programs[:len(ACCESS_BLOCKS)]:
-        for peer in ACCESS_PEERS:
+    for lines in ACCESS_LINES:
+        log = os.path.join(p.inputs, "access-%d.log" % lines)
+        generator = os.path.join(HERE, "gen", "access_log.py")
+        generate(log, [PYTHON, generator, str(lines)], generator)
+        programs = [("REXX + %s, %s" % (name, label), [REGINA, p.rexx("access_log.rexx"), block, log, way], env)
+                    for way, name in ACCESS_WAYS for label, block in ACCESS_BLOCKS]
+        programs += [("Python 3", [PYTHON, p.peer("access_log.py"), log], {}),
+                     ("Perl", ["perl", p.peer("access_log.pl"), log], {})]
+        expected = run(programs[-2][1])[2]
+
+        def check(label, out):
+            if out != expected:
+                raise Failure("named-groups job: %s printed %r, expected %r" % (label, out, expected))
+
+        print("named-groups job, %d lines: %d rounds" % (lines, runs), file=sys.stderr)
+        times = rounds(programs, runs, check)
+        floor = access_floor(p, runs, log, lines, env)
+        python = statistics.median(times[0]["Python 3"])
+        report += ["### %d lines, %d bytes\n" % (lines, os.path.getsize(log)),
+                   timing_table(times, "Python 3"), "",
+                   "Regina's floor over the same file, timed inside `rexx/access_floor.rexx` (median "
+                   "of %d): the tally loop of `access_log.rexx` alone over the %d lines, their "
+                   "elements set before the clock starts, %.3f s (%.2f of Python's whole job, %.3f "
+                   "s); one `PCREGrepBlock` call over the whole file with c (nothing set per line) "
+                   "%.3f s, with N %.3f s, with t %.3f s: each element costs %.3f µs with N and %.3f "
+                   "µs with t.\n" % (
+                       runs, lines, floor["loop"], floor["loop"] / python, python, floor["c"], floor["N"],
+                       floor["t"], 1e6 * (floor["N"] - floor["c"]) / (ACCESS_ELEMENTS["N"] * lines),
+                       1e6 * (floor["t"] - floor["c"]) / (ACCESS_ELEMENTS["t"] * lines))]
+        for label, _, _ in programs[:-2]:
             for kind, i in (("wall", 0), ("CPU", 1)):
-                r = ratio_median(times[i], label, peer)
-                targets.append(target_row("named-groups job, %s ÷ %s (%s time)" % (label, peer, kind), "< 1",
-                                          r, r < 1))
+                r = ratio_median(times[i], label, "Python 3")
+                targets.append(target_row("named-groups job, %d lines, %s ÷ Python 3 (%s time)"
+                                          % (lines, label, kind), "< 1", r, r < 1))
     return report, targets
