@@ -8,7 +8,9 @@ import os
 import statistics
 import sys
 
+from attribution import charge
 from inputs import HERE, PYTHON, generate
+from jobs import callgrind_run
 from programs import REGINA
 from report import target_row, timing_table, verdict
 from running import Failure, ratio_median, rounds, run
@@ -101,7 +103,35 @@ def job_scale(p, runs):
     targets.append(target_row("stems at scale, worst: time per match at %d ÷ at %d (%s)"
                               % (SCALE_SIZES[-1], SCALE_SIZES[0], worst_growth[1]), "≤ %.1f" % MAX_SCALE_GROWTH,
                               worst_growth[0], worst_growth[0] <= MAX_SCALE_GROWTH))
+    report += access_callgrind(p, env)
     return report, targets
+
+
+def access_callgrind(p, env):
+    """The instructions of the named-groups programs with N and PCRETally in
+    1 MiB blocks over the smaller log, by class of code, per line."""
+    lines = ACCESS_LINES[0]
+    log = os.path.join(p.inputs, "access-%d.log" % lines)
+    expected = run([PYTHON, p.peer("access_log.py"), log])[2]
+    rows = []
+    for way, name in ACCESS_WAYS[1:]:
+        print("callgrind: named-groups job with %s" % name, file=sys.stderr)
+        out, profile = callgrind_run(p, "access-%s" % way, [REGINA, p.rexx("access_log.rexx"), "1048576", log, way],
+                                     env)
+        if out != expected:
+            raise Failure("callgrind named-groups %s: wrong output" % way)
+        classes, _ = charge(profile)
+        rows.append((name, classes, profile.total))
+    text = ["### Instructions of the named-groups programs (callgrind, %d lines, 1 MiB blocks)\n" % lines,
+            "Whole programs, per line, loading and start-up included; calls into the C library are "
+            "charged to the calling object, PCRE includes its JIT code.\n",
+            "| program | package | PCRE | Regina | other | whole, Ir per line |",
+            "|---|---:|---:|---:|---:|---:|"]
+    for name, classes, total in rows:
+        text.append("| REXX + %s | %s | %.0f |" % (name, " | ".join(
+            "%.0f" % (max(classes[c], 0.0) / lines) for c in ("package", "PCRE", "Regina", "other")), total / lines))
+    text.append("")
+    return text
 
 
 def access_floor(p, runs, log, lines, env):
@@ -171,4 +201,32 @@ def job_access_log(p, runs):
                 r = ratio_median(times[i], label, "Python 3")
                 targets.append(target_row("named-groups job, %d lines, %s ÷ Python 3 (%s time)"
                                           % (lines, label, kind), "< 1", r, r < 1))
+    report += access_callgrind(p, env)
     return report, targets
+
+
+def access_callgrind(p, env):
+    """The instructions of the named-groups programs with N and PCRETally in
+    1 MiB blocks over the smaller log, by class of code, per line."""
+    lines = ACCESS_LINES[0]
+    log = os.path.join(p.inputs, "access-%d.log" % lines)
+    expected = run([PYTHON, p.peer("access_log.py"), log])[2]
+    rows = []
+    for way, name in ACCESS_WAYS[1:]:
+        print("callgrind: named-groups job with %s" % name, file=sys.stderr)
+        out, profile = callgrind_run(p, "access-%s" % way, [REGINA, p.rexx("access_log.rexx"), "1048576", log, way],
+                                     env)
+        if out != expected:
+            raise Failure("callgrind named-groups %s: wrong output" % way)
+        classes, _ = charge(profile)
+        rows.append((name, classes, profile.total))
+    text = ["### Instructions of the named-groups programs (callgrind, %d lines, 1 MiB blocks)\n" % lines,
+            "Whole programs, per line, loading and start-up included; calls into the C library are "
+            "charged to the calling object, PCRE includes its JIT code.\n",
+            "| program | package | PCRE | Regina | other | whole, Ir per line |",
+            "|---|---:|---:|---:|---:|---:|"]
+    for name, classes, total in rows:
+        text.append("| REXX + %s | %s | %.0f |" % (name, " | ".join(
+            "%.0f" % (max(classes[c], 0.0) / lines) for c in ("package", "PCRE", "Regina", "other")), total / lines))
+    text.append("")
+    return text
