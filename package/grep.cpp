@@ -106,6 +106,9 @@ struct Selection {
   std::vector<unsigned long> positions;  // one-based, start and end + 1 of each match
   std::vector<std::size_t> text_offsets; // with t: every pair of each record's first match
   std::string joined;                    // with j: each non-empty match's text and a LF
+  // When set, each selected record goes to it at once and is not kept.
+  package::LineVisitor visit = nullptr;
+  void* visit_context = nullptr;
 };
 
 enum class Verdict { kMatch, kNoMatch, kError };
@@ -171,7 +174,11 @@ bool consider(pattern::MatchCursor& cursor, const Letters& letters, std::string_
     selection.positions.resize(from);
     return true;
   }
-  if (!letters.count_only) {
+  if (selection.visit != nullptr) {
+    selection.visit(selection.visit_context, {record, selection.text_offsets.data() + texts_from, text_pairs});
+    selection.text_offsets.resize(texts_from);
+    selection.positions.resize(from);
+  } else if (!letters.count_only) {
     selection.records.push_back({number, record.data(), record.size(), block_offset, from,
                                  selection.positions.size() - from, texts_from, text_pairs});
   }
@@ -334,7 +341,7 @@ bool select_block(const MatchArguments& args, const Letters& letters, Selection&
     if (line_length == 0 && empty == EmptyLines::kUnknown) {
       if (selection.count == counted) {
         empty = EmptyLines::kPassed;
-      } else if (selection.records.size() == kept && selection.positions.empty()) {
+      } else if (selection.visit == nullptr && selection.records.size() == kept && selection.positions.empty()) {
         // Counted only, or j (an empty line's matches are empty: no text).
         empty = EmptyLines::kCounted;
       } else {
@@ -457,18 +464,15 @@ Code grep_stem(const MatchArguments& args, std::string_view in, const Letters& l
 
 namespace package {
 
-bool select_block_lines(const MatchArguments& args, std::string_view letters, BlockLines& out) {
+bool select_block_lines(const MatchArguments& args, std::string_view letters, LineVisitor visit, void* context,
+                        BlockLines& out) {
   Letters read = read_letters(letters);
   read.texts = true;
   Selection selection;
+  selection.visit = visit;
+  selection.visit_context = context;
   if (!select_block(args, read, selection, out.lines_read, out.next_offset)) return false;
   out.count = selection.count;
-  out.lines.clear();
-  out.lines.reserve(selection.records.size());
-  for (const Selected& record : selection.records) {
-    out.lines.push_back({std::string_view(record.text, record.length), record.texts_from, record.text_pairs});
-  }
-  out.offsets = std::move(selection.text_offsets);
   return true;
 }
 

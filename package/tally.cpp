@@ -132,33 +132,38 @@ bool read_fields(std::string_view text, const package::TextLayout& layout, std::
 
 // The text of a field in one line's match: the first of its groups that is
 // set; false when none is.
-bool field_text(const Field& field, const package::BlockLine& line, const std::vector<std::size_t>& offsets,
-                std::string_view& text) {
+bool field_text(const Field& field, const package::BlockLine& line, std::string_view& text) {
   for (std::size_t number : field.group->numbers) {
     if (number >= line.pairs) continue;
-    std::size_t begin = offsets[line.offsets_from + 2 * number];
+    std::size_t begin = line.offsets[2 * number];
     if (begin == pattern::kUnset) continue;
-    text = line.text.substr(begin, offsets[line.offsets_from + 2 * number + 1] - begin);
+    text = line.text.substr(begin, line.offsets[2 * number + 1] - begin);
     return true;
   }
   return false;
 }
 
-void tally_lines(const package::BlockLines& lines, std::vector<Field>& counted, std::vector<Field>& summed) {
-  for (const package::BlockLine& line : lines.lines) {
-    std::string_view text;
-    for (Field& field : counted) {
-      if (!field_text(field, line, lines.offsets, text)) continue;
-      auto [found, added] = field.index.try_emplace(text, field.keys.size());
-      if (added) {
-        field.keys.push_back(text);
-        field.counts.push_back(0);
-      }
-      ++field.counts[found->second];
+struct Fields {
+  std::vector<Field> counted;
+  std::vector<Field> summed;
+};
+
+// Counts and sums one selected line as it is found.  The texts kept are
+// views into the block, which outlives the call.
+void tally_line(void* context, const package::BlockLine& line) {
+  Fields& fields = *static_cast<Fields*>(context);
+  std::string_view text;
+  for (Field& field : fields.counted) {
+    if (!field_text(field, line, text)) continue;
+    auto [found, added] = field.index.try_emplace(text, field.keys.size());
+    if (added) {
+      field.keys.push_back(text);
+      field.counts.push_back(0);
     }
-    for (Field& field : summed) {
-      if (field_text(field, line, lines.offsets, text) && is_digits(text)) add_to_sum(field, text);
-    }
+    ++field.counts[found->second];
+  }
+  for (Field& field : fields.summed) {
+    if (field_text(field, line, text) && is_digits(text)) add_to_sum(field, text);
   }
 }
 
@@ -258,17 +263,17 @@ Code store_tally(std::string_view name, const package::BlockLines& lines, std::v
 
 Code tally(const MatchArguments& args, std::string_view counted_names, std::string_view summed_names) {
   package::TextLayout layout = package::text_layout(args.target);
-  std::vector<Field> counted;
-  std::vector<Field> summed;
-  if (!read_fields(summed_names, layout, summed) || !read_fields(counted_names, layout, counted)) {
+  Fields fields;
+  if (!read_fields(summed_names, layout, fields.summed) || !read_fields(counted_names, layout, fields.counted)) {
     return Code::kBadReference;
   }
   if (counted_names.find_first_not_of(' ') == std::string_view::npos) {
     // Omitted or empty: every named group not summed.
     for (const package::NamedGroup& named : layout.names) {
-      if (std::none_of(summed.begin(), summed.end(), [&](const Field& f) { return f.group == &named; })) {
-        counted.emplace_back();
-        counted.back().group = &named;
+      auto same = [&](const Field& f) { return f.group == &named; };
+      if (std::none_of(fields.summed.begin(), fields.summed.end(), same)) {
+        fields.counted.emplace_back();
+        fields.counted.back().group = &named;
       }
     }
   }
@@ -277,9 +282,8 @@ Code tally(const MatchArguments& args, std::string_view counted_names, std::stri
     if (kTallyLayout.letters.find(c) != std::string_view::npos) letters.push_back(c);
   }
   package::BlockLines lines;
-  if (!package::select_block_lines(args, letters, lines)) return Code::kFailed;
-  tally_lines(lines, counted, summed);
-  return store_tally(args.name, lines, counted, summed);
+  if (!package::select_block_lines(args, letters, tally_line, &fields, lines)) return Code::kFailed;
+  return store_tally(args.name, lines, fields.counted, fields.summed);
 }
 
 }  // namespace

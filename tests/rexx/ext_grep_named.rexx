@@ -73,8 +73,8 @@ call check '-2: the stem as it was', named_shown('O', 'A'), '2 | [a] | [a]'
 call check '-2: execall', PCREExecAll('O', a8, 'a' || 'FF'x, , 'N'), '-2'
 call check '-2: execall, the stem as it was', named_shown('O', 'A'), '2 | [a] | [a]'
 
-/* Former bugs. */
-call check "placeholder", 1, 1
+/* Former bugs: none yet.  The letter is new; a fault found in it gets
+ * its check here. */
 exit done()
 
 /* named_shown stem, names: see the first table. */

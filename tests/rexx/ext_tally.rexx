@@ -89,8 +89,19 @@ call check '-2: an earlier call', PCRETally('T', a8, 'a'lf'a'), '0'
 call check '-2: bad UTF-8 in the second line', PCRETally('T', a8, 'a'lf'FF'x), '-2'
 call check '-2: the tally as it was', tally_shown('T', 'A', ''), '2 2 4 | A 1 a=2'
 
+/* Lines that match with the empty text: every empty line is tallied, not
+ * only counted (PCREGrepBlock passes over a run of them in one step). */
+call check 'compile E', PCRECompile('E', '/^(?<e>x?)/'), '0'
+drop t.
+call check 'empty lines', PCRETally('T', e, lf || lf || lf'x'lf || lf) tally_shown('T', 'E', ''), '0 5 5 7 | E 2 =4 x=1'
+
 /* Former bugs. */
-call check "placeholder", 1, 1
+/* The counts were first kept as tally.NAME.text, set by direct name:
+ * Regina refuses a tail with a blank, "-", "/" or a byte above 127, so
+ * counting the sizes of an access log ("-" for none) gave "100". */
+drop t.
+call check 'a text no tail can hold', PCRETally('T', log, 'GET 200 -'lf'PUT 1 -'lf, , , , 'n') tally_shown('T', 'N', ''),,
+  '0 2 2 19 | N 1 -=2'
 exit done()
 
 /* tally_shown stem, counted, summed: see the first table. */
