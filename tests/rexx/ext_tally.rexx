@@ -21,6 +21,7 @@ call row 'limit 1', ,                         "text, , , 1, 'm s', 'n'", '0', '1
 call row 'r: a CR stays in the line', ,       "text, , 'r', , 'm s', 'n'", '0', '3 6 49 | M 2 GET=2 PUT=1 | S 2 200=2 404=1 | N 15'
 call row 'nothing matches', ,                 "'x'lf'y', , , , 'm s', 'n'", '0', '0 2 4 | M 0 | S 0 | N 0'
 call row 'empty block', ,                     "'', , , , 'm s', 'n'", '0', '0 0 1 | M 0 | S 0 | N 0'
+call row 'omitted block', ,                     ", , , , 'm s', 'n'", '0', '0 0 1 | M 0 | S 0 | N 0'
 call row 'a name the pattern lacks', ,        "text, , , , 'm x'",   '8', '- - - | M - | S - | N -'
 call row 'a summed name it lacks', ,          "text, , , , , 'size'", '8', '- - - | M - | S - | N -'
 call row 'v is no letter of it', ,            "text, , 'v'",         '1', '- - - | M - | S - | N -'
