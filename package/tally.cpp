@@ -2,16 +2,16 @@
 // the lines of a block, kept in a stem that later calls add to.
 //
 // The texts are values, never tails: Regina's variable pool refuses a
-// tail of any byte that is no symbol character (a blank, "-", "/", a byte
-// above 127), by direct name as by symbolic, so tally.NAME.text could not
-// hold a path or "-".  A call reads the texts the stem lists (one fetch
-// each) to find those it has seen before.
+// direct name whose tail holds a byte that is no symbol character (a
+// blank, "-", "/", a byte above 127), and a symbolic name cannot carry such
+// a tail at all, so tally.NAME.text could not hold a path or "-".  A call
+// reads the texts the stem lists (one fetch each) to find those it has
+// seen before.
 //
-// Setting an element costs Regina some 0.25 microseconds and a REXX
-// statement about half that, so a per-line result that the program then
-// tallies in a loop costs more than Python's whole job; the tally sets one
-// element per distinct text instead of several per line, and leaves the
-// program no loop over lines at all.
+// Regina spends some 4,400 instructions on each element a function sets,
+// and a REXX loop that tallies per-line elements some 10,000 a line, more
+// than Python's whole job; the tally sets one element per distinct text
+// instead of several per line, and leaves the program no loop over lines.
 #include <algorithm>
 #include <cstdint>
 #include <string>
