@@ -33,6 +33,10 @@ call check 'no stem name', PCRETally('', log, text), '3'
 call check 'a stem no program can read', PCRETally('1X', log, 'GET 1 2'), '100'
 call check 'a bad handle', PCRETally('T', 'PCRE[', 'GET 1 2'), '5'
 
+/* One group counted and summed both. */
+drop t.
+call check 'counted and summed', PCRETally('T', log, text, , , , 'n', 'n') t.n.0 t.n.2.1 t.n.2.2 t.n, '0 4 - 1 22'
+
 /* Calls add to the tally: the counts, the list of texts (a new one goes at
  * its end), the lines and the sum; t.0.1 and t.0.2 are the last call's. */
 drop t.
