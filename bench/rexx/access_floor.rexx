@@ -1,12 +1,14 @@
 /* Regina's floor for the named-groups job, timed inside the program with
  * TIME('E') on the whole file read by one CHARIN:
- *   loop   the job's tally loop alone over s.1 .. s.n, set before the clock
+ *   loop   the job's tally loop alone over s.1 .. s.n, set by one
+ *          PCREGrepBlock call with LETTER (default N) before the clock
  *          starts (the statements of access_log.rexx, no package call)
- *   calls  one PCREGrepBlock call over the file with c (nothing set per
- *          line), with N (the named texts) and with t (16 elements a line)
- * Prints "loop SECONDS LINES" or "calls LINES C N T" (seconds each) and
- * the elements each call set per line.
- *   regina access_floor.rexx loop|calls FILE */
+ *   calls  one PCREGrepBlock call over the file with each LETTER (default
+ *          c N t: nothing set per line, the six named texts, 16 elements a
+ *          line), each into a stem of its own freed outside the clock
+ * Prints "loop SECONDS LINES" or "calls SECONDS..." (one per letter).
+ *   regina access_floor.rexx loop FILE [LETTER]
+ *   regina access_floor.rexx calls FILE [LETTER...] */
 parse arg mode file loop_letter .
 if loop_letter = '' then loop_letter = 'N'
 numeric digits 20
