@@ -230,7 +230,10 @@ Code next_block(FileBlocks& blocks, std::size_t used) noexcept {
       return no_memory();
     }
   }
-  // Fill the buffer, so that a pipe's small writes still make large blocks.
+  // A file fills the buffer.  A pipe gives what it has: its lines are
+  // matched as soon as a line end has come (a limit met on the first lines
+  // then waits for no more input), but reading goes on while no line end
+  // came, so that a long line is not scanned again after every small read.
   while (blocks.length < blocks.capacity) {
     ssize_t got = read_some(blocks.fd, blocks.data.get() + blocks.length, blocks.capacity - blocks.length);
     if (got < 0) return errno_failure(errno, kReadError, blocks.name);
@@ -239,8 +242,9 @@ Code next_block(FileBlocks& blocks, std::size_t used) noexcept {
       if (blocks.regular && blocks.base + blocks.length < blocks.expected) return file_failure(kShrank, blocks.name);
       break;
     }
+    const char* fresh = blocks.data.get() + blocks.length;
     blocks.length += static_cast<std::size_t>(got);
-    if (!blocks.regular) break;  // a pipe gives what it has: match it now
+    if (!blocks.regular && std::memchr(fresh, '\n', static_cast<std::size_t>(got)) != nullptr) break;
   }
   return Code::kOk;
 }

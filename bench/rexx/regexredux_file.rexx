@@ -32,16 +32,12 @@ say
 say input_length
 say clean_length
 say stream(a, 'C', 'QUERY SIZE')
-call sysfiledelete_all
+address system 'rm -f' a b
 exit 0
 
 compile: procedure
   if PCRECompile('RE', arg(1)) <> 0 then call fail arg(1)':' re
   return re
-
-sysfiledelete_all:
-  address system 'rm -f "'a'" "'b'"'
-  return
 
 fail:
   say 'regexredux_file:' arg(1) 'failed:' PCRELastError()
