@@ -18,6 +18,14 @@ namespace {
 // 2 GiB is cut by the kernel anyway, and a smaller one keeps a read error
 // close to where it happened.
 constexpr std::size_t kMostPerRead = std::size_t{1} << 30;
+// The longest subject the package matches, and so the most a whole file
+// or one line of PCREGrepBlock may hold: a longer one is refused as
+// TOOLONG before it is read, and a device that never ends (/dev/zero)
+// is read no further than that.
+constexpr std::size_t kMostSubject = 2147483647;
+constexpr std::string_view kFileTooLong = "file longer than 2147483647 bytes";
+constexpr std::string_view kLineTooLong = "line longer than 2147483647 bytes";
+
 // The room a file of unknown size (a pipe, a device, standard input) is
 // first read into; it doubles when full.
 constexpr std::size_t kFirstRoom = std::size_t{1} << 16;
@@ -122,6 +130,11 @@ bool grow(std::unique_ptr<char, FreeMemory>& data, std::size_t& capacity, std::s
   return true;
 }
 
+Code too_long(std::string_view what) noexcept {
+  pattern::record_failure(pattern::Failure::kTooLong, what);
+  return Code::kFailed;
+}
+
 Code no_memory() noexcept {
   pattern::record_no_memory();
   return Code::kFailed;
@@ -134,7 +147,7 @@ bool names_standard_input(std::string_view name) noexcept { return name == "<std
 Code read_whole_descriptor(int fd, bool regular, std::uint64_t expected, std::string_view name,
                            WholeFile& out) noexcept {
   out = WholeFile{};
-  if (regular && expected > SIZE_MAX - 1) return no_memory();
+  if (regular && expected > kMostSubject) return too_long(kFileTooLong);
   // A regular file is read into room for its size and one byte more, so
   // that the end is seen without growing the buffer; anything else starts
   // small and doubles.
@@ -145,7 +158,10 @@ Code read_whole_descriptor(int fd, bool regular, std::uint64_t expected, std::st
   std::size_t length = 0;
   for (;;) {
     if (length == capacity) {
-      if (capacity > SIZE_MAX / 2 || !grow(data, capacity, capacity * 2)) return no_memory();
+      if (length > kMostSubject) return too_long(kFileTooLong);
+      // One byte past the most, so that a file of exactly that size is seen to end.
+      std::size_t doubled = capacity <= kMostSubject / 2 ? capacity * 2 : kMostSubject + 1;
+      if (!grow(data, capacity, doubled)) return no_memory();
     }
     ssize_t got = read_some(fd, data.get() + length, capacity - length);
     if (got < 0) return errno_failure(errno, kReadError, name);
@@ -226,9 +242,9 @@ Code next_block(FileBlocks& blocks, std::size_t used) noexcept {
   if (blocks.at_end) return Code::kOk;
   // A line longer than the buffer: room for twice as much.
   if (kept == blocks.capacity) {
-    if (blocks.capacity > SIZE_MAX / 2 || !grow(blocks.data, blocks.capacity, blocks.capacity * 2)) {
-      return no_memory();
-    }
+    if (kept > kMostSubject) return too_long(kLineTooLong);
+    std::size_t doubled = blocks.capacity <= kMostSubject / 2 ? blocks.capacity * 2 : kMostSubject + 1;
+    if (!grow(blocks.data, blocks.capacity, doubled)) return no_memory();
   }
   // A file fills the buffer.  A pipe gives what it has: its lines are
   // matched as soon as a line end has come (a limit met on the first lines

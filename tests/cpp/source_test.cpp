@@ -56,6 +56,20 @@ TEST(Source, WholeFileThatGrewIsReadToItsEnd) {
   ::unlink(path.c_str());
 }
 
+// A file longer than the longest subject is refused before any read.
+TEST(Source, WholeFileLongerThanASubjectIsRefused) {
+  std::string path = make_file("long", "abc");
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  package::WholeFile file;
+  pattern::begin_call();
+  EXPECT_EQ(package::read_whole_descriptor(fd, true, std::uint64_t{1} << 31, "f", file), Code::kFailed);
+  EXPECT_EQ(failure(), "TOOLONG file longer than 2147483647 bytes");
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 0);
+  ::close(fd);
+  ::unlink(path.c_str());
+}
+
 TEST(Source, ReadErrorIsRefused) {
   std::string path = make_file("error", "abc");
   int fd = ::open(path.c_str(), O_WRONLY);  // reads fail with EBADF
