@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +131,25 @@ bool grow(std::unique_ptr<char, FreeMemory>& data, std::size_t& capacity, std::s
   return true;
 }
 
+// A large file is read into memory aligned to, and asked to be backed by,
+// huge pages where the system gives them on request: reading it then
+// faults in one page per 2 MiB instead of one per 4 KiB, which was most of
+// the kernel's time in a chain of calls over 50 MB files.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugeFrom = 4 * kHugePage;
+
+bool allocate_huge(std::unique_ptr<char, FreeMemory>& data, std::size_t& capacity, std::size_t wanted) noexcept {
+  void* memory = nullptr;
+  if (posix_memalign(&memory, kHugePage, wanted) != 0) return false;
+#ifdef MADV_HUGEPAGE
+  std::size_t whole = wanted / kHugePage * kHugePage;
+  if (whole != 0) (void)::madvise(memory, whole, MADV_HUGEPAGE);  // advice only: refused is fine
+#endif
+  data.reset(static_cast<char*>(memory));
+  capacity = wanted;
+  return true;
+}
+
 Code too_long(std::string_view what) noexcept {
   pattern::record_failure(pattern::Failure::kTooLong, what);
   return Code::kFailed;
@@ -154,7 +174,9 @@ Code read_whole_descriptor(int fd, bool regular, std::uint64_t expected, std::st
   std::size_t capacity = 0;
   std::size_t wanted = regular ? static_cast<std::size_t>(expected) + 1 : kFirstRoom;
   std::unique_ptr<char, FreeMemory> data;
-  if (!grow(data, capacity, wanted)) return no_memory();
+  if (!(wanted >= kHugeFrom ? allocate_huge(data, capacity, wanted) : grow(data, capacity, wanted))) {
+    return no_memory();
+  }
   std::size_t length = 0;
   for (;;) {
     if (length == capacity) {
