@@ -25,6 +25,7 @@ import sys
 
 import backends
 import cost
+import files
 import jobs
 import records
 import report
@@ -54,7 +55,7 @@ MAX_RXGREP_PCREGREP_RATIO = 2.0
 RXGREP_TARGET_TASKS = ("count", "nomatch", "sparse")
 
 JOBS = ("cost", "lines", "redux", "regexredux", "records", "rxgrep", "rxgrepjobs", "callgrind", "memory", "whole",
-        "stems", "scale", "accesslog")
+        "stems", "scale", "accesslog", "files")
 
 
 def main(argv):
@@ -82,6 +83,9 @@ def main(argv):
     # The package's own cost first: its table opens the report.
     if "cost" in wanted:
         text += cost.job_cost(p, args.runs)[0]
+    if "files" in wanted:
+        cost.make_inputs(p)
+        text += files.job_files(p, args.runs)
     if "lines" in wanted:
         r = jobs.job_lines(p, args.runs)
         text += report.lines_section(r)

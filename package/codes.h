@@ -17,6 +17,7 @@ enum class Code : unsigned {
   kBadLimit,         // "7": the limit is no whole number of at least 1
   kBadReference,     // "8": the replacement names a group the pattern lacks
   kBadRecords,       // "9": a stem of records without a whole count, or a record unset
+  kFile,             // "10": the file named could not be read or written (reason in PCRELastError)
   kNoMatch,          // "-1": no match, or a library error of PCREExec
   kFailed,           // "-2": a library error part-way, or no memory
   kBadElementName,   // "100": the interpreter refused a stem element's name
@@ -24,7 +25,7 @@ enum class Code : unsigned {
 
 // Indexed by Code, in its order.
 inline constexpr std::string_view kCodeText[] = {
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "-1", "-2", "100",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "-1", "-2", "100",
 };
 static_assert(std::size(kCodeText) == static_cast<unsigned>(Code::kBadElementName) + 1,
               "one text for every code");

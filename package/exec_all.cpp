@@ -10,7 +10,7 @@ namespace {
 using package::Code;
 using package::MatchArguments;
 
-constexpr package::MatchLayout kExecAllLayout{0, 1, 2, 3, 4, true, 5, "ctN"};
+constexpr package::MatchLayout kExecAllLayout{0, 1, 2, 3, 4, true, 5, "ctN", package::FileSubject::kWhole};
 constexpr char kCountLetter = 'c';
 constexpr char kTextsLetter = 't';
 constexpr char kNamedLetter = 'N';
@@ -86,6 +86,8 @@ Code exec_all(const MatchArguments& args) {
 //   stem.i.NAME alone, no positions (over t, under c).  "-1": no match, stem.0 = 0
 //   and nothing else set.  "-2": library error or no memory, nothing set.
 //   "6", "1", "5", "3" as PCREExec, then "7" bad limit; "100" invalid name.
+//   Letter F: the subject argument names the file whose bytes are the
+//   subject (positions in the file); "10" when it cannot be read.
 TOLMABIN_HANDLER(PCREExecAll) {
   return package::run_matching(package::Function::kExecAll, argc, argv, result, kExecAllLayout, exec_all);
 }

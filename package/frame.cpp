@@ -9,10 +9,10 @@ namespace package {
 APIRET reply(PRXSTRING result, Code code) noexcept {
   // "-1" keeps what the call recorded (nothing after a plain no match);
   // "-2" without a library's reason is the package's own lack of memory;
-  // every other answer is no failure.
+  // "10" keeps the file's reason; every other answer is no failure.
   if (code == Code::kFailed) {
     pattern::record_no_memory();
-  } else if (code != Code::kNoMatch) {
+  } else if (code != Code::kNoMatch && code != Code::kFile) {
     pattern::clear_failure();
   }
   // Every code's text is a few bytes: written here, without a copy call.

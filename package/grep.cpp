@@ -29,7 +29,7 @@ using package::Code;
 using package::MatchArguments;
 
 constexpr package::MatchLayout kStemLayout{0, 1, 2, 3, 4, true, 5, "vcfotN"};
-constexpr package::MatchLayout kBlockLayout{0, 1, 2, 3, 4, true, 5, "vcfoptnrjN"};
+constexpr package::MatchLayout kBlockLayout{0, 1, 2, 3, 4, true, 5, "vcfoptnrjN", package::FileSubject::kBlocks};
 constexpr ULONG kRecordsArgument = 2;
 
 // Tails of the elements below out.i, and below out.0 for a block.
@@ -286,24 +286,29 @@ std::size_t line_end_run(const char* block, std::size_t length, std::size_t at, 
 // counted.
 enum class EmptyLines { kUnknown, kPassed, kCounted, kMatchEach };
 
-// Reads and selects the lines of the block; `lines` and `at` tell how far.
-// False on a library error.  Throws std::bad_alloc.
-bool select_block(const MatchArguments& args, const Letters& letters, Selection& selection, unsigned long& lines,
-                  std::size_t& at) {
-  const char* block = args.subject != nullptr ? args.subject : "";
-  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
-  at = args.start_offset;
-  lines = 0;
-  Offsets offsets;
-  pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
-                                                       pattern::kReportedPairs);
+// The state of a scan of lines that may go on over several blocks.
+struct LineScan {
+  unsigned long lines = 0;
+  Selection selection;
+  EmptyLines empty = EmptyLines::kUnknown;
+};
+
+// Scans the lines of block[at, length) into `scan`, stopping at the limit,
+// and before an unterminated last line when `hold_partial`; `at` becomes
+// the first byte not read.  False on a library error.  Throws
+// std::bad_alloc.
+bool scan_lines(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                std::size_t length, std::size_t& at, pattern::MatchCursor& cursor, const Offsets& offsets,
+                LineScan& scan) {
+  Selection& selection = scan.selection;
+  unsigned long& lines = scan.lines;
+  EmptyLines& empty = scan.empty;
   // The next LF and NUL at or after `at`, each searched for again only once
   // passed, so that many short lines before a far line end of the other
   // kind cost no rescanning.
   std::size_t next_lf = at < length ? find_byte(block, length, at, '\n') : length;
   std::size_t next_nul = at < length && letters.nul_ends_line ? find_byte(block, length, at, '\0') : length;
   auto is_line_end = [&](char c) { return c == '\n' || (c == '\0' && letters.nul_ends_line); };
-  EmptyLines empty = EmptyLines::kUnknown;
   while (at < length && !limit_reached(args, selection)) {
     if ((empty == EmptyLines::kPassed || empty == EmptyLines::kCounted) && is_line_end(block[at])) {
       std::size_t run = line_end_run(block, length, at, letters.nul_ends_line);
@@ -327,7 +332,7 @@ bool select_block(const MatchArguments& args, const Letters& letters, Selection&
       if (block[end] == '\n' && !letters.keep_cr && line_length > 0 && line[line_length - 1] == '\r') {
         --line_length;
       }
-    } else if (letters.hold_partial) {
+    } else if (hold_partial) {
       break;
     } else {
       line_length = length - at;
@@ -353,15 +358,95 @@ bool select_block(const MatchArguments& args, const Letters& letters, Selection&
   return true;
 }
 
-Code grep_block(const MatchArguments& args, const Letters& letters) {
-  Selection selection;
-  unsigned long lines = 0;
-  std::size_t at = 0;
-  if (!select_block(args, letters, selection, lines, at)) return Code::kFailed;
+Code store_scan(const MatchArguments& args, const Letters& letters, const LineScan& scan, std::size_t next_offset) {
   package::TextLayout layout;
   bool texts = letters.texts || letters.named;
   if (texts) layout = package::text_layout(args.target);
-  return store_block(args.name, selection, letters, texts ? &layout : nullptr, lines, at);
+  return store_block(args.name, scan.selection, letters, texts ? &layout : nullptr, scan.lines, next_offset);
+}
+
+Code grep_block(const MatchArguments& args, const Letters& letters) {
+  const char* block = args.subject != nullptr ? args.subject : "";
+  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
+  std::size_t at = args.start_offset;
+  LineScan scan;
+  Offsets offsets;
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
+                                                       pattern::kReportedPairs);
+  if (!scan_lines(args, letters, letters.hold_partial, block, length, at, cursor, offsets, scan)) return Code::kFailed;
+  return store_scan(args, letters, scan, at);
+}
+
+// The texts of lines selected from a file, copied out of the block before
+// it is read over: chunks of kChunkSize, a longer line in memory of its own.
+struct KeptLines {
+  std::vector<std::unique_ptr<char[]>> chunks;
+  char* room = nullptr;
+  std::size_t room_size = 0;
+};
+
+const char* keep_line(KeptLines& kept, const char* text, std::size_t length) {
+  if (length > kept.room_size) {
+    std::size_t size = std::max(length, kChunkSize);
+    kept.chunks.push_back(std::make_unique<char[]>(size));
+    char* into = kept.chunks.back().get();
+    if (size > kChunkSize) {
+      std::memcpy(into, text, length);
+      return into;  // the current chunk's room stays for the next lines
+    }
+    kept.room = into;
+    kept.room_size = size;
+  }
+  char* into = kept.room;
+  std::memcpy(into, text, length);
+  kept.room += length;
+  kept.room_size -= length;
+  return into;
+}
+
+// Letter F: the lines of a file, a block at a time.  The block's tail
+// after its last whole line is carried into the next, so the memory is
+// the block (or twice the longest line) and the selected lines' texts.
+// Positions and out.0.2 are offsets in the file; standard input is left
+// after the last line read.
+Code grep_file(const MatchArguments& args, const Letters& letters) {
+  package::FileBlocks blocks;
+  std::string_view name(args.subject != nullptr ? args.subject : "", args.subject_length);
+  Code opened = package::open_blocks(name, args.start_offset, blocks);
+  if (opened != Code::kOk) {
+    package::finish_blocks(blocks, args.start_offset);
+    return opened;
+  }
+  LineScan scan;
+  Offsets offsets;
+  KeptLines kept;
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
+                                                       pattern::kReportedPairs);
+  std::size_t used = 0;
+  for (;;) {
+    Code read = package::next_block(blocks, used);
+    if (read != Code::kOk) {
+      package::finish_blocks(blocks, blocks.base);
+      return read;
+    }
+    std::size_t at = 0;
+    std::size_t first_new = scan.selection.records.size();
+    bool hold = letters.hold_partial || !blocks.at_end;
+    if (!scan_lines(args, letters, hold, blocks.data.get(), blocks.length, at, cursor, offsets, scan)) {
+      package::finish_blocks(blocks, blocks.base + at);
+      return Code::kFailed;
+    }
+    for (std::size_t i = first_new; i < scan.selection.records.size(); ++i) {
+      Selected& record = scan.selection.records[i];
+      record.text = keep_line(kept, record.text, record.length);
+      record.block_offset += static_cast<std::size_t>(blocks.base);
+    }
+    used = at;
+    if (blocks.at_end || limit_reached(args, scan.selection)) break;
+  }
+  std::uint64_t next = blocks.base + used;
+  package::finish_blocks(blocks, next);
+  return store_scan(args, letters, scan, static_cast<std::size_t>(next));
 }
 
 // Memory the interpreter allocated for a fetched record.
@@ -468,11 +553,19 @@ bool select_block_lines(const MatchArguments& args, std::string_view letters, Li
                         BlockLines& out) {
   Letters read = read_letters(letters);
   read.texts = true;
-  Selection selection;
-  selection.visit = visit;
-  selection.visit_context = context;
-  if (!select_block(args, read, selection, out.lines_read, out.next_offset)) return false;
-  out.count = selection.count;
+  const char* block = args.subject != nullptr ? args.subject : "";
+  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
+  std::size_t at = args.start_offset;
+  LineScan scan;
+  scan.selection.visit = visit;
+  scan.selection.visit_context = context;
+  Offsets offsets;
+  pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
+                                                       pattern::kReportedPairs);
+  if (!scan_lines(args, read, read.hold_partial, block, length, at, cursor, offsets, scan)) return false;
+  out.lines_read = scan.lines;
+  out.next_offset = at;
+  out.count = scan.selection.count;
   return true;
 }
 
@@ -507,8 +600,14 @@ TOLMABIN_HANDLER(PCREGrep) {
 //   r: a CR before LF is part of the line; j: no out.i, but out.0.3 the
 //   text of every non-empty match of the selected lines, each followed by
 //   LF (over N).  "-1": none, out.0 = 0 with out.0.1 and out.0.2 (and out.0.3 with
-//   j).  Other results as PCREGrep, "9" excepted.
+//   j).  Other results as PCREGrep, "9" excepted.  Letter F: block names a
+//   file whose lines are read a block at a time (start, out.i.3 and
+//   out.0.2 are positions in the file; standard input is left after the
+//   last line read); "10" when it cannot be read.
 TOLMABIN_HANDLER(PCREGrepBlock) {
   return package::run_matching(package::Function::kGrepBlock, argc, argv, result, kBlockLayout,
-                               [](const MatchArguments& args) { return grep_block(args, read_letters(args.letters)); });
+                               [](const MatchArguments& args) {
+                                 Letters letters = read_letters(args.letters);
+                                 return args.from_file ? grep_file(args, letters) : grep_block(args, letters);
+                               });
 }

@@ -36,6 +36,14 @@ APIRET run_matching(Function function, ULONG argc, const RXSTRING* argv, PRXSTRI
   MatchArguments args;
   Code refusal = read_match_arguments(argc, argv, layout, args);
   if (refusal != Code::kOk) return reply(result, refusal);
+  // Letter F: the whole file stands in for the subject for the length of the call.
+  WholeFile file;
+  if (args.from_file && layout.file == FileSubject::kWhole) {
+    Code read = read_whole_file(std::string_view(args.subject != nullptr ? args.subject : "", args.subject_length), file);
+    if (read != Code::kOk) return reply(result, read);
+    args.subject = file.data != nullptr ? file.data.get() : "";
+    args.subject_length = file.length;
+  }
   try {
     return reply(result, work(static_cast<const MatchArguments&>(args)));
   } catch (...) {

@@ -31,6 +31,8 @@ Code read_match_arguments(ULONG argc, const RXSTRING* argv, const MatchLayout& l
     for (char c : letters) {
       if (pattern::is_exec_letter(c)) {
         pattern::parse_exec_options(std::string_view(&c, 1), out.options);
+      } else if (c == kFileLetter && layout.file != FileSubject::kNone) {
+        out.from_file = true;
       } else if (layout.letters.find(c) != std::string_view::npos) {
         out.own_letters = true;
       } else {

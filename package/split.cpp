@@ -13,7 +13,7 @@ using package::MatchArguments;
 
 // Besides A b e g: d keeps the groups of each delimiter as pieces, n
 // drops empty pieces, p gives each piece's position.
-constexpr package::MatchLayout kSplitLayout{0, 1, 2, 3, 4, true, 5, "dnp"};
+constexpr package::MatchLayout kSplitLayout{0, 1, 2, 3, 4, true, 5, "dnp", package::FileSubject::kWhole};
 
 struct SplitLetters {
   bool groups = false;
@@ -103,7 +103,8 @@ Code split(const MatchArguments& args) {
 //   as pieces of their own, an unset group as an empty one; n, empty
 //   pieces (unset groups among them) are left out and do not count
 //   toward the limit, nor do groups; p, stem.i.1 is piece i's one-based
-//   position (0 for an unset group).
+//   position (0 for an unset group).  F: the subject argument names the
+//   file whose bytes are the subject; "10" when it cannot be read.
 TOLMABIN_HANDLER(PCRESplit) {
   return package::run_matching(package::Function::kSplit, argc, argv, result, kSplitLayout, split);
 }

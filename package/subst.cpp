@@ -16,10 +16,13 @@ namespace {
 using package::Code;
 using package::MatchArguments;
 
-// Besides A b e g: x, backslashes in the replacement change case.
-constexpr package::MatchLayout kSubstLayout{0, 1, 2, 4, 5, false, 6, "x"};
+// Besides A b e g: x, backslashes in the replacement change case; W, the
+// name argument names the file the result is written to; F (every
+// matching function's), the subject argument names a file.
+constexpr package::MatchLayout kSubstLayout{0, 1, 2, 4, 5, false, 6, "xW", package::FileSubject::kWhole};
 constexpr ULONG kReplacementArgument = 3;
 constexpr ULONG kCountArgument = 7;
+constexpr char kCaseLetter = 'x';
 
 bool too_long() {
   pattern::record_failure(pattern::Failure::kTooLong, "result longer than the interpreter holds");
@@ -68,15 +71,22 @@ bool substitute(const MatchArguments& args, const pattern::Replacement& replacem
 
 Code subst(const MatchArguments& args, std::string_view replacement_text, std::string_view count_name) {
   const pattern::Replacement* replacement = nullptr;
-  if (pattern::cached_replacement(replacement_text, args.target, args.own_letters, replacement) !=
+  if (pattern::cached_replacement(replacement_text, args.target, args.has_letter(kCaseLetter), replacement) !=
       pattern::ReplacementStatus::kOk) {
     return Code::kBadReference;
   }
   pattern::TextBuffer out;
   unsigned long count = 0;
   if (!substitute(args, *replacement, out, count)) return Code::kFailed;
-  // The interpreter copies the value into its own string.
-  if (!package::set_variable(args.name, out.view())) return Code::kFailed;
+  // The interpreter copies the value into its own string; a file takes it
+  // from the package's buffer, so a chain of substitutions through files
+  // holds two copies (the subject's and the result's) at most.
+  if (args.has_letter(package::kWriteLetter)) {
+    Code written = package::write_whole_file(args.name, out.view());
+    if (written != Code::kOk) return written;
+  } else if (!package::set_variable(args.name, out.view())) {
+    return Code::kFailed;
+  }
   if (!count_name.empty()) {
     char digits[24];
     char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
@@ -101,7 +111,10 @@ Code subst(const MatchArguments& args, std::string_view replacement_text, std::s
 //   character quotes it; "8" also for any other backslash.  The variable
 //   named count, when given, receives the number of replacements with "0"
 //   and "-1" (0 then); with "-2" it is untouched, and "-2" also when the
-//   interpreter refuses its name.
+//   interpreter refuses its name.  Letter W: name names a file that
+//   receives the result in place of a variable (created or truncated;
+//   "10" when it cannot be written, the count untouched).  Letter F: the
+//   subject argument names the file whose bytes are the subject.
 TOLMABIN_HANDLER(PCRESubst) {
   using namespace package;
   return run_matching(Function::kSubst, argc, argv, result, kSubstLayout, [&](const MatchArguments& args) {

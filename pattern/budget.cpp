@@ -30,8 +30,9 @@ constexpr std::uint32_t kDefaults[kLimitCount] = {kDefaultMatchLimit, kDefaultDe
 constexpr std::string_view kWords[] = {
     "",         "MATCHLIMIT", "DEPTHLIMIT", "HEAPLIMIT", "JITSTACK", "WORKLIMIT",
     "BADUTF8",  "BADOFFSET",  "NOMEMORY",   "TOOLONG",   "INTERNAL",
+    "FILE",
 };
-static_assert(std::size(kWords) == static_cast<std::size_t>(Failure::kInternal) + 1, "one word for every failure");
+static_assert(std::size(kWords) == static_cast<std::size_t>(Failure::kFile) + 1, "one word for every failure");
 
 void append(CallState& state, std::string_view text) {
   std::size_t room = sizeof state.text - state.length;

@@ -35,6 +35,7 @@ enum class Failure {
   kNoMemory,
   kTooLong,
   kInternal,
+  kFile,  // the package's reading or writing of a named file
 };
 
 struct MatchOutcome {
