@@ -10,7 +10,9 @@ The inputs are made under bench/out/inputs: the C headers of this machine's
 2.5 MB of them, the same text with every LF made a blank (one line of 25 and
 50 MB), files of NUL bytes (32 and 64 MiB), and for -F -f the first 1,000
 and 10,000 distinct words of four letters or more of the headers, matched
-over 400 KB of them.  /usr/bin is searched as it stands."""
+over 400 KB of them; for -w -f 10,000 and 100,000 patterns (those words
+and then made-up words) over the first 2,000 lines of the headers.
+/usr/bin is searched as it stands."""
 
 import os
 import re
@@ -38,6 +40,8 @@ ONLY_BYTES = 5_000_000
 NUL_BYTES = 64 * 1024 * 1024
 STRINGS_TEXT_BYTES = 400_000
 STRING_COUNTS = (1_000, 10_000)
+WORD_COUNTS = (10_000, 100_000)
+WORD_LINES = 2_000
 
 
 def _write(path, data):
@@ -101,6 +105,16 @@ def make_inputs(inputs):
         if not os.path.exists(path):
             _write(path, b"\n".join(words[:count]) + b"\n")
         paths[("strings", count)] = path
+    made_up = [b"zq%06d" % i for i in range(max(WORD_COUNTS))]
+    for count in WORD_COUNTS:
+        path = os.path.join(inputs, "words-%d.txt" % count)
+        if not os.path.exists(path):
+            _write(path, b"\n".join((words + made_up)[:count]) + b"\n")
+        paths[("words", count)] = path
+    path = os.path.join(inputs, "lines-%d.h" % WORD_LINES)
+    if not os.path.exists(path):
+        _write(path, b"\n".join(text.split(b"\n")[:WORD_LINES]) + b"\n")
+    paths["words text"] = path
     empty = os.path.join(inputs, "empty.txt")
     if not os.path.exists(empty):
         _write(empty, b"")
@@ -186,6 +200,13 @@ def _tasks(paths):
                     ["grep", "-F", "-c", "-f", paths[("strings", n)], text],
                     ["rg", "-F", "-c", "-f", paths[("strings", n)], text], True)
                    for n in STRING_COUNTS]))
+    # Patterns (not -F) that are plain words, as many -e would give them.
+    text = paths["words text"]
+    tasks.append(("words", "-w -f patterns over 2,000 lines of the headers (grep -F -w -f)", MAX_RATIO,
+                  [("%d patterns" % n, n, ["-w", "-c", "-f", paths[("words", n)], text],
+                    ["grep", "-F", "-w", "-c", "-f", paths[("words", n)], text],
+                    ["rg", "-F", "-w", "-c", "-f", paths[("words", n)], text], True)
+                   for n in WORD_COUNTS]))
     return tasks
 
 
@@ -216,7 +237,7 @@ def job_rxgrep_jobs(p, runs):
             rg = (" (÷ ripgrep %.2f)" % ratio_median(times[0], RXGREP, RIPGREP)
                   if RIPGREP in times[0] else "")
             targets.append("| rxgrep %s, %s: ÷ %s%s | ≤ %.1f | %.2f | %s |"
-                           % (title, size_label, "grep -F" if name == "strings" else GREP, rg,
+                           % (title, size_label, "grep -F" if name in ("strings", "words") else GREP, rg,
                               bound, r, verdict(r <= bound)))
             rx_time = sorted(times[0][RXGREP])[len(times[0][RXGREP]) // 2]
             per_byte.append((size, rx_time))

@@ -291,6 +291,9 @@ row '-2 -n'                  '\d{4}'
 row '-C 1 -v -n'             'e'
 row '-C 1 -c'                'e'
 row '-C 1 -o'                'x+'                      # no context lines, but the separators
+row '-C 1 -o -v -n -b'       'e'                       # -v: the context lines' matches, with -
+row '-B 2 -o -v'             'x'
+row '-T -n'                  '^'                       # no tab on an empty line
 row '-A 1 --group-separator=::' 'error'
 row '-A 1 --no-group-separator' 'error'
 row '-B 3 -A 0'              '^$'
@@ -317,6 +320,7 @@ row_fixed '-w'               'is'
 row_fixed '-x'               'x'
 row_fixed '-o'               '*'
 row_fixed '-c'               '\d'
+row_fixed '-o -v -C 1 -n -b' 'e'
 # several strings, taken as one tree of their common beginnings: a match
 # is the leftmost and then the longest
 row_fixed_file ''            'err error erro warn x. line'

@@ -70,6 +70,21 @@ expect_file() {
   fi
 }
 
+# expect_full STATUS STDERR ARG...: rxgrep writing to /dev/full.
+expect_full() {
+  expected_status=$1
+  : >expected.out
+  : >out
+  if [ -n "$2" ]; then printf '%s\n' "$2" >expected.err; else : >expected.err; fi
+  shift 2
+  rows=$((rows + 1))
+  "$rxgrep" "$@" <"$input" >/dev/full 2>err
+  echo $? >status
+  if [ "$(cat status)" != "$expected_status" ] || ! cmp -s expected.err err; then
+    fail "rxgrep $* >/dev/full"
+  fi
+}
+
 # The library's own words differ by backend: PCRE 8.39 and PCRE2.
 cat >versions.rexx <<'EOF'
 call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'
@@ -193,6 +208,12 @@ abc' ''                                                                -o -e ab 
 expect 0 'abc
 abc' ''                                                                -o -e abc -e ab b.txt
 expect 0 'a line before' 'rxgrep: late-nul.bin: binary file matches' a late-nul.bin  # text until the block with the NUL
+# -- write errors: grep 3.8 loses that of a count or a name under
+# --line-buffered (its status 0 or 1); rxgrep reports every one
+expect_full 2 'rxgrep: write error: No space left on device'          --line-buffered -c a a.txt
+expect_full 2 'rxgrep: write error: No space left on device'          --line-buffered -l a a.txt
+expect_full 2 'rxgrep: write error: No space left on device'          --line-buffered -L zzz a.txt
+expect_full 0 ''                                                       --line-buffered -q a a.txt  # -q writes nothing
 # -- lines and names
 expect 0 'two' ''                                                      two nolf.txt  # the missing LF is supplied
 expect 0 '2' ''                                                        -c '^' nolf.txt

@@ -35,6 +35,7 @@ make_inputs() {
   printf 'xa\000by\nplain\n' >nul.txt
   printf 'one\nab\n' >two.pat
   seq 1 3000 >many.txt
+  seq 1 30000 >more.txt
   printf '*.bin\n\n2*\n' >globs.txt
   mkdir dir
   mkfifo fifo
@@ -58,13 +59,39 @@ make_inputs() {
   printf 'x secret\n' >walk/secret.txt
   ln -s .. walk/sub/loop
   chmod 000 walk/locked walk/secret.txt
+  # Links that lead nowhere: -R names them, -r passes them over.
+  mkdir links
+  printf 'x here\n' >links/a.txt
+  ln -s nowhere links/e
+  printf 'a\n\nb\n' >empty-line.txt
+  printf 'yes\nno\nyes\nyes\nyes\nyes\nno\nyes yes\n' >yes-no.txt
+  # Names for the globs of --include, as fnmatch reads them.
+  mkdir globs
+  for name in a.c B.c 1.c ']x' '[x' 'a]b' 'x-y' '-a' '!a' ab.c; do
+    printf 'hit\n' >"globs/$name"
+  done
+  printf 'hit\n' >"globs/$(printf '\303\251.c')"
+  printf 'hit\n' >"globs/$(printf 'b\351.c')"
+}
+
+# The tree deeper than PATH_MAX (4096 bytes): 80 directories of 60
+# characters, made once (mkdir -p cannot take the path whole).
+make_deep() {
+  mkdir -p "$work/deep" && (
+    cd "$work/deep" || exit 2
+    part=$(printf 'd%.0s' $(seq 60))
+    for _ in $(seq 80); do mkdir "$part" && cd -P "$part" || exit 2; done
+    printf 'deep x\n' >in.txt
+  ) || exit 2
 }
 
 # run TOOL SHAPE ARG...: one side in the inputs' directory; out.TOOL,
 # err.TOOL, status.TOOL.  SHAPE says where the output goes and what comes
 # in: plain (stdin /dev/null), full (/dev/full), closed (no standard
 # output), gone (a pipe whose reader has gone: perl, part of every Debian
-# system, makes it), self (appended to self.txt, which is then the output
+# system, makes it), ignored (the same with SIGPIPE ignored), late (SIGPIPE
+# ignored, the reader gone after the first byte), nostdin (no standard
+# input), deep (in the tree deeper than PATH_MAX), inwalk (in walk), self (appended to self.txt, which is then the output
 # compared), stdin (self.txt on standard input and appended to), walk (walk.txt on
 # standard input, searched three times with the ARGs and then the rest
 # read by cat), nobody (as the user nobody, where root cannot be denied).
@@ -81,6 +108,14 @@ run() {
     closed) "$@" 2>"$work/err.$tool" >&-; echo $? >"$work/status.$tool"; : >"$work/out.$tool"; return ;;
     gone) perl -e 'pipe(R, W) or die; close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' "$@" \
             2>"$work/err.$tool"; echo $? >"$work/status.$tool"; : >"$work/out.$tool"; return ;;
+    ignored) perl -e '$SIG{PIPE} = "IGNORE"; pipe(R, W) or die; close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' "$@" \
+            2>"$work/err.$tool"; echo $? >"$work/status.$tool"; : >"$work/out.$tool"; return ;;
+    late) perl -e '$SIG{PIPE} = "IGNORE"; pipe(R, W) or die; if (fork) { close W; sysread R, $b, 1; close R; wait; exit($? >> 8) }
+            close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' "$@" \
+            2>"$work/err.$tool"; echo $? >"$work/status.$tool"; : >"$work/out.$tool"; return ;;
+    nostdin) "$@" <&- >"$work/out.$tool" 2>"$work/err.$tool" ;;
+    deep) (cd "$work/deep" && "$@") </dev/null >"$work/out.$tool" 2>"$work/err.$tool" ;;
+    inwalk) (cd walk && "$@") </dev/null >"$work/out.$tool" 2>"$work/err.$tool" ;;
     self) "$@" >>self.txt 2>"$work/err.$tool"; echo $? >"$work/status.$tool"; cp self.txt "$work/out.$tool"; return ;;
     stdin) "$@" <self.txt >>self.txt 2>"$work/err.$tool"; echo $? >"$work/status.$tool"; cp self.txt "$work/out.$tool"; return ;;
     walk) { "$@"; "$@"; "$@"; echo rest; cat; } <walk.txt >"$work/out.$tool" 2>"$work/err.$tool" ;;
@@ -156,6 +191,31 @@ rows_of_every_locale() {
   row closed zzz a.txt
   row gone x a.txt                          # SIGPIPE: no word, status 141
   row gone -n '' many.txt
+  # write errors in every output mode
+  row full --line-buffered x a.txt
+  row full --line-buffered -n '' many.txt
+  row closed --line-buffered x a.txt
+  row full -l x a.txt
+  row closed -c x a.txt
+  row closed -l x a.txt
+  row full -L zzz a.txt
+  row closed -L zzz a.txt
+  row full -L x a.txt                       # nothing to write
+  row closed -q x a.txt
+  row full --line-buffered -q x a.txt
+  row ignored x a.txt                       # SIGPIPE ignored: "Broken pipe", status 2
+  row ignored -c x a.txt
+  row ignored -l x a.txt
+  row ignored -q x a.txt
+  row ignored -n '' many.txt
+  row ignored --line-buffered x a.txt
+  row ignored -r -c pcre tree               # after find has run
+  row late -n '' more.txt                   # the reader gone after a byte, more than a pipe holds
+  row nostdin x                             # standard input closed
+  row nostdin -c x - a.txt
+  row nostdin -q x
+  row nostdin --label=in -H x
+  row nostdin -v ''                         # no file is opened
   row plain x "$long" a.txt                 # a name part longer than the system takes
   row plain -r pcre tree/deep               # a path longer than Regina's stream names
   row plain -H pcre tree/deep/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/dddddddddd/5.txt
@@ -173,6 +233,29 @@ rows_of_every_locale() {
   row plain -r --exclude-from=nosuch.txt pcre tree
   row plain -y PCRE tree/1.txt
   row plain -m0 x fifo a.txt                # no file is opened
+  row plain -v '' fifo nosuch.txt
+  row plain -v -e '' -e '' fifo             # repeated patterns are one
+  row plain -v -c '' fifo
+  row plain -v -x '' nosuch.txt             # -x, -w and -L open the files
+  row plain -v -w '' nosuch.txt
+  row plain -v -L '' nosuch.txt
+  row plain -v '' -e x nosuch.txt           # an empty operand is no file
+  row plain -n -b -v -C 1 -o 'y.s' yes-no.txt  # -o -v: the context lines' matches
+  row plain -v -o -A 1 --color=always y yes-no.txt
+  row plain -u -b a ctx.txt                 # obsolete: a warning, no effect
+  row plain --unix-byte-offsets -s -c a ctx.txt nosuch.txt
+  row plain -R x links                      # a link that leads nowhere
+  row plain -r x links
+  row inwalk -R x                           # a looping link named without ./
+  row deep -r x                             # a path longer than PATH_MAX
+  row deep -r -c -H x .
+  for glob in '[[:alpha:]].c' '[[:upper:]].c' '[[=a=]].c' '[\]]*' '*[[.].]]*' '[]x]*' '[!]x]*' \
+              '[^a]*' '[a-]*' '[[:digit:][:upper:]]*' '[[.-.]]*' '?.c' '??.c' \
+              '[[:alpha:]' '[' 'a\' '[[:foo:]]*' '[[.hyphen.]]*' '[z-a]*' '[!a-z]*' '*.c'; do
+    row plain -r -l --include="$glob" hit globs
+  done
+  row plain -r -c --exclude='[[:upper:][:digit:]]*' --exclude='*[\]]*' hit globs
+  row plain -r -c --exclude-dir='[[:alpha:]]lobs' hit globs
   row plain -m0 -c x fifo
   row plain -f /dev/null fifo a.txt
   row plain -c -f /dev/null fifo
@@ -189,6 +272,9 @@ rows_of_every_locale() {
   row_env 'GREP_COLORS=fn=32:ms=x:ln=33' plain --color=always -H -n a ctx.txt
   row_env 'GREP_COLORS=MS=4:ln=33' plain --color=always -n a ctx.txt
   row plain -T a ctx.txt                    # --initial-tab
+  row plain -T -n '' empty-line.txt         # no tab on an empty line
+  row plain -T -H -C1 b empty-line.txt
+  row plain -T -n -b -H x a.txt             # -n counts one more for the width
   row plain -T -H -n -b a ctx.txt
   row plain -T -o -b -n 'a|b' ctx.txt
   row plain -T -c -H a ctx.txt
@@ -232,6 +318,7 @@ rows_of_every_locale() {
 cd / || exit 2
 rm -rf "$work"
 mkdir -p "$work" || exit 2
+make_deep
 for locale in C en_US.UTF-8; do
   LC_ALL=$locale label=$locale
   export LC_ALL
