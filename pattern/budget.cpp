@@ -17,6 +17,9 @@ struct CallState {
   // What the call in progress spent of its budget: zero, as on a thread
   // that made no call of the package yet, is the whole budget left.
   std::uint64_t work_spent;
+  // A search of the call ran past the budget's share at some start: later
+  // searches of the call skip the share (rest_of_search).
+  bool share_spent;
   Failure failure;
   std::size_t length;  // of text
   char text[kMessageRoom + 32];
@@ -105,6 +108,7 @@ void begin_call() noexcept {
   state.failure = Failure::kNone;
   state.length = 0;
   state.work_spent = 0;
+  state.share_spent = false;
 }
 
 std::string_view failure_word(Failure failure) noexcept { return kWords[static_cast<std::size_t>(failure)]; }
@@ -215,35 +219,23 @@ MatchOutcome search_by_start(backend::Session& session, const char* subject, std
   }
 }
 
-// The rest of a search whose first attempt, the library's own search from
-// `start` with kFreeSteps at every start position, reached that limit.
-//
-// The library's own search is made once more, its limit at every start
-// drawn from the budget: the budget left (half of it where the search can
-// be taken apart, the other half kept for that) shared among every start
-// the search may try.  Where the library finishes within that limit, the
-// answer is the library's own, at the library's own cost, with its
-// start-up optimisations and JIT code; its MATCHLIMIT is its own when that
-// limit was the match limit.  Only past it is the search taken apart, or,
-// where its answer depends on where it began (\G, a verb, an empty match
-// refused at the start), stopped with kWorkLimit.  So the whole call costs
-// at most the free steps at every start, the budget and, for the search
-// taken apart, the free steps at every start once more.
-// Whether the search may be taken apart start by start, and the limit of
-// every start position of the library's own search drawn from the budget
-// (0: the share is no more than the free steps).
+// Whether the search may be taken apart start by start.
 bool taken_apart(const backend::Code* code, unsigned options) {
   return backend::steps_by_start(code) && (options & exec_option::kNotEmptyAtStart) == 0;
 }
 
+// Whether the search has one start.
 bool anchored_search(const backend::Code* code, unsigned options) {
   return (options & exec_option::kAnchored) != 0 || backend::anchored_by_form(code);
 }
 
-std::uint32_t share_of_each_start(std::size_t length, std::size_t start, bool apart, std::uint32_t most) {
+// The limit of every start position of the library's own search drawn
+// from the budget; 0 when that is no more than the free steps, or when a
+// search of the call ran past its share already.
+std::uint32_t share_of_each_start(std::size_t length, std::size_t start, std::uint32_t most) {
+  if (call_state.share_spent) return 0;
   const std::uint64_t starts = length - start + 1;
-  const std::uint64_t share = apart ? budget_left() / 2 : budget_left();
-  std::uint64_t each = share / starts;
+  std::uint64_t each = budget_left() / starts;
   if (each > most) each = most;
   return each > kFreeSteps ? static_cast<std::uint32_t>(each) : 0;
 }
@@ -252,9 +244,17 @@ std::uint32_t share_of_each_start(std::size_t length, std::size_t start, bool ap
 // from `start` may have cost: `each` for every start up to the one where
 // its match began, or every start of the subject when it found none.
 // Never more than the share: a search of many that finds its match where
-// it began costs one start's share, not the whole share again.
+// it began costs one start's share, not the whole share again.  A search
+// that reached the limit is not charged, so that the start-by-start search
+// after it has the whole budget; it is the call's only one (share_spent),
+// so that the call's whole work stays within twice the budget and the
+// free steps.
 void charge_share(std::uint32_t each, const MatchOutcome& outcome, const std::size_t* offsets, std::size_t length,
                   std::size_t start) {
+  if (outcome.status == MatchStatus::kMatchLimit) {
+    call_state.share_spent = true;
+    return;
+  }
   std::uint64_t starts = length - start + 1;
   if (outcome.status == MatchStatus::kMatch && offsets[0] >= start && offsets[0] <= length) {
     starts = offsets[0] - start + 1;
@@ -277,15 +277,13 @@ MatchOutcome past_the_share(backend::Session& session, const char* subject, std:
 // `start` with kFreeSteps at every start position, reached that limit.
 //
 // The library's own search is made once more, its limit at every start
-// drawn from the budget: the budget left (half of it where the search can
-// be taken apart, the other half kept for that) shared among every start
-// the search may try.  Where the library finishes within that limit, the
-// answer is the library's own, at the library's own cost, with its
-// start-up optimisations and JIT code; its MATCHLIMIT is its own when that
+// drawn from the budget: the budget left shared among every start the
+// search may try (charge_share says what it costs).  Where the library
+// finishes within that limit, the answer is the library's own, at the
+// library's own cost, with its start-up optimisations and JIT code; its MATCHLIMIT is its own when that
 // limit was the match limit.  Only past it is the search taken apart, or,
 // where its answer depends on where it began (\G, a verb, an empty match
-// refused at the start), stopped with kWorkLimit.  So one search costs at
-// most the free steps at every start twice and the budget.
+// refused at the start), stopped with kWorkLimit.
 MatchOutcome rest_of_search(backend::Session& session, const char* subject, std::size_t length, std::size_t start,
                             unsigned options, std::size_t* offsets, std::uint32_t most) {
   // The subject passed its UTF-8 check in the first attempt.
@@ -294,7 +292,7 @@ MatchOutcome rest_of_search(backend::Session& session, const char* subject, std:
     return grow_at_start(session, subject, length, start, options, offsets, most);
   }
   const bool apart = taken_apart(session.code, options);
-  const std::uint32_t each = share_of_each_start(length, start, apart, most);
+  const std::uint32_t each = share_of_each_start(length, start, most);
   if (each != 0) {
     MatchOutcome outcome = backend::match(session, subject, length, start, options, offsets, each);
     charge_share(each, outcome, offsets, length, start);
@@ -322,8 +320,7 @@ std::uint32_t steps_assured(const backend::Code* code, unsigned options, std::si
     }
     return static_cast<std::uint32_t>(steps);
   }
-  const std::uint64_t share = taken_apart(code, options) ? budget / 2 : budget;
-  std::uint64_t each = share / (length - start + 1);
+  std::uint64_t each = budget / (length - start + 1);
   if (each > most) each = most;
   return each > kFreeSteps ? static_cast<std::uint32_t>(each) : kFreeSteps;
 }
@@ -357,7 +354,7 @@ namespace {
                                               const backend::Attempt& attempt, std::uint32_t most) {
   const bool anchored = anchored_search(code, attempt.options);
   const bool apart = taken_apart(code, attempt.options);
-  const std::uint32_t each = anchored ? 0 : share_of_each_start(attempt.length, attempt.start, apart, most);
+  const std::uint32_t each = anchored ? 0 : share_of_each_start(attempt.length, attempt.start, most);
   MatchOutcome outcome = backend::match_alone(code, use_match_data, attempt, each != 0 ? each : kFreeSteps);
   if (each != 0) charge_share(each, outcome, attempt.offsets, attempt.length, attempt.start);
   if (outcome.status != MatchStatus::kMatchLimit || each == most) return outcome;
