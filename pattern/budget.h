@@ -79,8 +79,10 @@ std::string_view failure_text() noexcept;
 // pattern's form) is its one start, given more from the budget.  kWorkLimit
 // when the budget is spent; the answer is the library's whenever no start
 // needs more than the share, and whenever the budget suffices for the
-// starts that do.  A call's whole work is at most twice the budget and
-// twice the free steps at every start of each search.
+// starts that do.  A call's whole work is at most twice the budget, and
+// the free steps at every start position of each search three times over
+// (the first search, the start-by-start scan and the search resumed after
+// a heavy start).
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept;
 
@@ -100,8 +102,8 @@ MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char
 // over `length` bytes may need, under the calling thread's limits, with
 // the first search of a call still giving the library's own answer (with
 // the match limit) at the library's own cost: the match limit without a
-// budget; else the budget shared among the starts, at least kFreeSteps; for an anchored search the
-// largest try the budget pays for.  A search that needs more at some start
+// budget; else the budget shared among the starts, at least kFreeSteps;
+// for an anchored search the largest try the budget pays for.  A search that needs more at some start
 // is taken apart or stopped with kWorkLimit.
 std::uint32_t steps_assured(const backend::Code* code, unsigned options, std::size_t length,
                             std::size_t start) noexcept;
