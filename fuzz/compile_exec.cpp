@@ -210,6 +210,29 @@ bool known_overflow_fault(const fuzz::reference::Code* reference, const pattern:
   return same_offsets(std::min(got.pairs, expected.pairs), got_offsets, expected.offsets.data(), 0);
 }
 
+// Whether `got` is the work bound's kWorkLimit for a search that needs more
+// than the bound assures: the package's own matching of the target (the
+// same JIT code or interpreter), without the budget and with the steps the
+// bound assures every start (pattern::steps_assured) as the match limit,
+// reaches that limit too.  Below that the bound must give the library's
+// answer, which the caller then checks.
+bool beyond_assured_steps(const pattern::Target& target, const pattern::MatchOutcome& got, const char* subject,
+                          std::size_t length, std::size_t start, unsigned options) {
+  if (got.status != pattern::MatchStatus::kWorkLimit) return false;
+  std::uint32_t assured = pattern::steps_assured(target.object->code, options, length, start);
+  std::uint32_t work = pattern::limit(pattern::Limit::kWork);
+  std::uint32_t most = pattern::limit(pattern::Limit::kMatch);
+  pattern::set_limit(pattern::Limit::kWork, 0);
+  pattern::set_limit(pattern::Limit::kMatch, assured);
+  std::size_t offsets[2 * fuzz::reference::kPairs];
+  pattern::begin_call();
+  pattern::MatchOutcome alone =
+      pattern::match(target, subject, length, start, options, offsets, fuzz::reference::kPairs);
+  pattern::set_limit(pattern::Limit::kWork, work);
+  pattern::set_limit(pattern::Limit::kMatch, most);
+  return alone.status == pattern::MatchStatus::kMatchLimit || alone.status == pattern::MatchStatus::kDepthLimit;
+}
+
 void exec_step(const Input& in, const fuzz::reference::Code* reference) {
   ULONG argc = 3 + (in.control0 & 3) % 3;
   bool start_omitted = (in.control0 & 0x04) != 0;
@@ -269,12 +292,18 @@ void exec_step(const Input& in, const fuzz::reference::Code* reference) {
   fuzz::reference::Answer expected = fuzz::reference::match(reference, subject_bytes, length, start_offset, options,
                                                             kReferenceMatchLimit, kReferenceRecursionLimit);
   if (reached_limit(expected.status)) return;
-  FUZZ_CHECK(outcome.result == (expected.status == pattern::MatchStatus::kMatch ? "0" : "-1"));
 
   std::size_t got_offsets[2 * fuzz::reference::kPairs];
   pattern::begin_call();  // a call of its own, with a whole work budget
   pattern::MatchOutcome got =
       pattern::match(target, subject_bytes, length, start_offset, options, got_offsets, fuzz::reference::kPairs);
+  // The bound may stop only a search that needs more than it assures; the
+  // handler then answers -1 as for every failure of the library.
+  if (beyond_assured_steps(target, got, subject_bytes, length, start_offset, options)) {
+    FUZZ_CHECK(outcome.result == "-1");
+    return;
+  }
+  FUZZ_CHECK(outcome.result == (expected.status == pattern::MatchStatus::kMatch ? "0" : "-1"));
   if (same_answer(got, got_offsets, expected)) return;
   FUZZ_CHECK(known_overflow_fault(reference, got, got_offsets, expected));
 }

@@ -78,6 +78,15 @@ Code subst(const MatchArguments& args, std::string_view replacement_text, std::s
   pattern::TextBuffer out;
   unsigned long count = 0;
   if (!substitute(args, *replacement, out, count)) return Code::kFailed;
+  // The count first: a name the interpreter refuses ("A B") gives "-2"
+  // with the result variable (or file) untouched, as documented.
+  if (!count_name.empty()) {
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    if (!package::set_named_variable(count_name, std::string_view(digits, static_cast<std::size_t>(end - digits)))) {
+      return Code::kFailed;
+    }
+  }
   // The interpreter copies the value into its own string; a file takes it
   // from the package's buffer, so a chain of substitutions through files
   // holds two copies (the subject's and the result's) at most.
@@ -86,13 +95,6 @@ Code subst(const MatchArguments& args, std::string_view replacement_text, std::s
     if (written != Code::kOk) return written;
   } else if (!package::set_variable(args.name, out.view())) {
     return Code::kFailed;
-  }
-  if (!count_name.empty()) {
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-    if (!package::set_variable(count_name, std::string_view(digits, static_cast<std::size_t>(end - digits)))) {
-      return Code::kFailed;
-    }
   }
   return count != 0 ? Code::kOk : Code::kNoMatch;
 }

@@ -478,6 +478,11 @@ bool set_variable(std::string_view name, std::string_view value) noexcept {
   return set_answer(pool_set(name.data(), name.size(), value)) != Code::kFailed;
 }
 
+bool set_named_variable(std::string_view name, std::string_view value) noexcept {
+  if (value.size() > kMaxStringLength) return false;
+  return set_answer(pool_set(name.data(), name.size(), value)) == Code::kOk;
+}
+
 namespace {
 
 // One symbolic fetch into `value` as the caller prepared it: a buffer, or a

@@ -21,6 +21,9 @@ inline constexpr std::size_t kMaxStemName = 250;
 // interpreter reports it had no memory for it; an invalid name is the
 // interpreter's to ignore, as is a call outside an interpreter.
 bool set_variable(std::string_view name, std::string_view value) noexcept;
+// The same, but false also for a name the interpreter refuses (a caller's
+// variable that must exist afterwards, as PCRESubst's count).
+bool set_named_variable(std::string_view name, std::string_view value) noexcept;
 
 // Whether the elements of `stem` can be read back by a REXX program: its
 // first character is neither a digit nor a full stop.  A name such as 1X,

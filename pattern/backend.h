@@ -27,6 +27,7 @@ struct CodeFacts {
   bool utf = false;
   bool crlf = false;      // see crlf_is_newline
   bool by_start = false;  // see steps_by_start
+  bool anchored = false;  // see anchored_by_form
   bool skip_lf = false;   // see skips_lf_after_cr
   std::size_t captures = 0;
 };
@@ -46,12 +47,13 @@ const char* library_version() noexcept;
 // the built-in ones), without the start-up optimisations unless
 // `preparation` allows them, then prepares it for matching: study data
 // (PCRE) and JIT code where `preparation` allows them and the library can.
-// `has_verb`: the pattern holds a backtracking verb, so that its searches
-// are never taken apart by start (steps_by_start).  Null with `message` and
+// `start_bound`: the pattern holds a backtracking verb or \G, as the
+// package's reading of it finds them, so that its searches are never taken
+// apart by start (steps_by_start).  Null with `message` and
 // the zero-based `error_offset` set when the library refuses; null with
 // `message` empty when no memory was left.
 Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool has_verb, std::string& message,
+              const faults::Preparation& preparation, bool start_bound, std::string& message,
               std::size_t& error_offset) noexcept;
 
 void release(Code* code) noexcept;
@@ -121,6 +123,11 @@ Failure last_failure(const char*& message, std::size_t& position) noexcept;
 // one start each with the same answer: not anchored, no \G, no
 // backtracking verb.
 inline bool steps_by_start(const Code* code) noexcept { return facts_of(code).by_start; }
+
+// Whether the compiled pattern can match only where its search begins (^
+// without m, \A, \G first, as the library itself finds): every search of
+// it is one attempt, whether or not the caller asked for an anchored one.
+inline bool anchored_by_form(const Code* code) noexcept { return facts_of(code).anchored; }
 
 // Whether the library, moving its start past a \r, also passes a \n right
 // after it: \r\n is a newline of the pattern, which names neither.

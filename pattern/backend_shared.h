@@ -15,13 +15,11 @@
 
 namespace pattern::backend {
 
-// Whether a search may be taken apart by start: not anchored, no
-// backtracking verb, and no \G (anywhere, even quoted, is taken as one: a
-// search is then only bounded by the match limit, never answered
-// otherwise).
-inline bool may_step_by_start(std::string_view text, bool anchored, bool has_verb) {
-  return !anchored && !has_verb && text.find("\\G") == std::string_view::npos;
-}
+// Whether a search may be taken apart by start: not anchored, and neither
+// a backtracking verb nor \G where the library reads them (the compiled
+// pattern's options tell the first, the package's reading of the pattern
+// the others; a \G in a comment or a quoted run is none).
+inline bool may_step_by_start(bool anchored, bool start_bound) { return !anchored && !start_bound; }
 
 // The calling thread's last failed attempt: the library's code and, for
 // invalid UTF-8, the one-based position of the first bad byte (else 0).

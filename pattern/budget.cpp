@@ -17,6 +17,9 @@ struct CallState {
   // What the call in progress spent of its budget: zero, as on a thread
   // that made no call of the package yet, is the whole budget left.
   std::uint64_t work_spent;
+  // A search of the call ran past the budget's share at some start: later
+  // searches of the call skip the share (rest_of_search).
+  bool share_spent;
   Failure failure;
   std::size_t length;  // of text
   char text[kMessageRoom + 32];
@@ -106,6 +109,7 @@ void begin_call() noexcept {
   state.failure = Failure::kNone;
   state.length = 0;
   state.work_spent = 0;
+  state.share_spent = false;
 }
 
 std::string_view failure_word(Failure failure) noexcept { return kWords[static_cast<std::size_t>(failure)]; }
@@ -159,46 +163,56 @@ std::string_view failure_text() noexcept {
 
 namespace {
 
-// Whether a search from `options` is bounded by the library's own match
-// limit `most` alone: without a budget, or with a match limit the free
-// steps reach.  A search whose answer depends on where it began (\G, a
-// verb such as (*COMMIT), an empty match refused at the start) cannot be
-// taken apart start by start: the match limit is all that bounds it.
-bool library_bounds(const backend::Code* code, unsigned options, std::uint32_t most) {
-  const bool anchored = (options & exec_option::kAnchored) != 0;
-  return limit(Limit::kWork) == 0 || most <= kFreeSteps ||
-         (!anchored && ((options & exec_option::kNotEmptyAtStart) != 0 || !backend::steps_by_start(code)));
+// Whether a search is bounded by the library's own match limit `most`
+// alone: without a budget, or with a match limit the free steps reach.
+bool library_bounds(std::uint32_t most) { return limit(Limit::kWork) == 0 || most <= kFreeSteps; }
+
+// What is left of the call's budget.
+std::uint64_t budget_left() {
+  std::uint64_t budget = limit(Limit::kWork);
+  std::uint64_t spent = call_state.work_spent;
+  return spent < budget ? budget - spent : 0;
 }
 
-// The rest of a search whose first attempt, with kFreeSteps from `start`,
-// reached the match limit.
+// The attempts at the one start of an anchored search (anchored by the
+// caller or by the pattern's form) past its free steps: eight times as
+// many each time, each try's limit drawn from the budget, up to the match
+// limit.  `options` are the caller's, so that an attempt anchored by the
+// form alone still runs on the JIT code.
+MatchOutcome grow_at_start(backend::Session& session, const char* subject, std::size_t length, std::size_t start,
+                           unsigned options, std::size_t* offsets, std::uint32_t most) {
+  MatchOutcome outcome{MatchStatus::kMatchLimit, 0};
+  std::uint64_t steps = kFreeSteps;
+  while (outcome.status == MatchStatus::kMatchLimit && steps < most) {
+    steps *= kStepGrowth;
+    if (steps > most) steps = most;
+    if (!draw(steps)) return {MatchStatus::kWorkLimit, 0};
+    outcome = backend::match(session, subject, length, start, options, offsets, static_cast<std::uint32_t>(steps));
+  }
+  return outcome;
+}
+
+// The start-by-start search of an unanchored search whose whole search
+// ran past its share of the budget: each start from `start` is tried alone
+// with the free steps until one needs more, which then gets more steps out
+// of the budget.  Every start before it failed.  The attempts alone are
+// anchored, which loses the library's start-up optimisations and (PCRE 8)
+// its JIT code: only a search that really runs long gets here.
 MatchOutcome search_by_start(backend::Session& session, const char* subject, std::size_t length,
                              std::size_t start, unsigned options, std::size_t* offsets, std::uint32_t most) {
-  const bool anchored = (options & exec_option::kAnchored) != 0;
   MatchOutcome outcome;
-  // Some start needs more than the free steps.  Every start before it
-  // failed; each start from here is tried alone until that one is found,
-  // which then gets more steps out of the budget.  The subject passed its
-  // UTF-8 check in the first attempt.
-  if (backend::is_utf(session.code)) options |= exec_option::kNoUtfCheck;
   const unsigned alone = options | exec_option::kAnchored;
   std::size_t at = start;
   for (;;) {
     do {
       outcome = backend::match(session, subject, length, at, alone, offsets, kFreeSteps);
       if (outcome.status != MatchStatus::kNoMatch) break;
-    } while (!anchored && next_start(session.code, subject, length, at));
+    } while (next_start(session.code, subject, length, at));
     if (outcome.status == MatchStatus::kMatchLimit) {
-      std::uint64_t steps = kFreeSteps;
-      do {
-        steps *= kStepGrowth;
-        if (steps > most) steps = most;
-        if (!draw(steps)) return {MatchStatus::kWorkLimit, 0};
-        outcome = backend::match(session, subject, length, at, alone, offsets, static_cast<std::uint32_t>(steps));
-      } while (outcome.status == MatchStatus::kMatchLimit && steps < most);
+      outcome = grow_at_start(session, subject, length, at, alone, offsets, most);
     }
     if (outcome.status != MatchStatus::kNoMatch) return outcome;
-    if (anchored || !next_start(session.code, subject, length, at)) return outcome;
+    if (!next_start(session.code, subject, length, at)) return outcome;
     // The rest of the subject goes back to one search while its starts
     // need no more than the free steps.
     outcome = backend::match(session, subject, length, at, options, offsets, kFreeSteps);
@@ -206,40 +220,155 @@ MatchOutcome search_by_start(backend::Session& session, const char* subject, std
   }
 }
 
+// Whether the search may be taken apart start by start.
+bool taken_apart(const backend::Code* code, unsigned options) {
+  return backend::steps_by_start(code) && (options & exec_option::kNotEmptyAtStart) == 0;
+}
+
+// Whether the search has one start.
+bool anchored_search(const backend::Code* code, unsigned options) {
+  return (options & exec_option::kAnchored) != 0 || backend::anchored_by_form(code);
+}
+
+// The limit of every start position of the library's own search drawn
+// from the budget; 0 when that is no more than the free steps, or when a
+// search of the call ran past its share already.
+std::uint32_t share_of_each_start(std::size_t length, std::size_t start, std::uint32_t most) {
+  if (call_state.share_spent) return 0;
+  const std::uint64_t starts = length - start + 1;
+  std::uint64_t each = budget_left() / starts;
+  if (each > most) each = most;
+  return each > kFreeSteps ? static_cast<std::uint32_t>(each) : 0;
+}
+
+// Takes from the budget what a search with `each` steps at every start
+// from `start` may have cost: `each` for every start up to the one where
+// its match began, or every start of the subject when it found none.
+// Never more than the share: a search of many that finds its match where
+// it began costs one start's share, not the whole share again.  A search
+// that reached the limit is not charged, so that the start-by-start search
+// after it has the whole budget; it is the call's only one (share_spent),
+// so that the call's whole work stays within twice the budget and the
+// free steps.
+void charge_share(std::uint32_t each, const MatchOutcome& outcome, const std::size_t* offsets, std::size_t length,
+                  std::size_t start) {
+  if (outcome.status == MatchStatus::kMatchLimit) {
+    call_state.share_spent = true;
+    return;
+  }
+  std::uint64_t starts = length - start + 1;
+  if (outcome.status == MatchStatus::kMatch && offsets[0] >= start && offsets[0] <= length) {
+    starts = offsets[0] - start + 1;
+  }
+  draw(static_cast<std::uint64_t>(each) * starts);
+}
+
+// What follows a whole search with the budget's share that reached its
+// limit `each` (0: none was made).
+MatchOutcome past_the_share(backend::Session& session, const char* subject, std::size_t length, std::size_t start,
+                            unsigned options, std::size_t* offsets, std::uint32_t most, bool apart) {
+  if (!apart) {
+    draw(budget_left() + 1);  // all of it: a later search of the call stops too
+    return {MatchStatus::kWorkLimit, 0};
+  }
+  return search_by_start(session, subject, length, start, options, offsets, most);
+}
+
+// The rest of a search whose first attempt, the library's own search from
+// `start` with kFreeSteps at every start position, reached that limit.
+//
+// The library's own search is made once more, its limit at every start
+// drawn from the budget: the budget left shared among every start the
+// search may try (charge_share says what it costs).  Where the library
+// finishes within that limit, the answer is the library's own, at the
+// library's own cost, with its start-up optimisations and JIT code; its MATCHLIMIT is its own when that
+// limit was the match limit.  Only past it is the search taken apart, or,
+// where its answer depends on where it began (\G, a verb, an empty match
+// refused at the start), stopped with kWorkLimit.
+MatchOutcome rest_of_search(backend::Session& session, const char* subject, std::size_t length, std::size_t start,
+                            unsigned options, std::size_t* offsets, std::uint32_t most) {
+  // The subject passed its UTF-8 check in the first attempt.
+  if (backend::is_utf(session.code)) options |= exec_option::kNoUtfCheck;
+  if (anchored_search(session.code, options)) {
+    return grow_at_start(session, subject, length, start, options, offsets, most);
+  }
+  const bool apart = taken_apart(session.code, options);
+  const std::uint32_t each = share_of_each_start(length, start, most);
+  if (each != 0) {
+    MatchOutcome outcome = backend::match(session, subject, length, start, options, offsets, each);
+    charge_share(each, outcome, offsets, length, start);
+    if (outcome.status != MatchStatus::kMatchLimit || each == most) return outcome;
+  }
+  return past_the_share(session, subject, length, start, options, offsets, most, apart);
+}
+
 }  // namespace
 
-bool bounded_by_library(const backend::Code* code, unsigned options, std::uint32_t most) noexcept {
-  return library_bounds(code, options, most);
+std::uint32_t steps_assured(const backend::Code* code, unsigned options, std::size_t length,
+                            std::size_t start) noexcept {
+  const std::uint32_t most = limit(Limit::kMatch);
+  if (library_bounds(most)) return most;
+  const std::uint64_t budget = limit(Limit::kWork);
+  if (anchored_search(code, options)) {
+    // The largest try grow_at_start reaches with the whole budget.
+    std::uint64_t steps = kFreeSteps;
+    std::uint64_t spent = 0;
+    while (steps < most) {
+      std::uint64_t next = steps * kStepGrowth < most ? steps * kStepGrowth : most;
+      if (spent + next > budget) break;
+      spent += next;
+      steps = next;
+    }
+    return static_cast<std::uint32_t>(steps);
+  }
+  std::uint64_t each = budget / (length - start + 1);
+  if (each > most) each = most;
+  return each > kFreeSteps ? static_cast<std::uint32_t>(each) : kFreeSteps;
+}
+
+bool bounded_by_library(const backend::Code*, unsigned, std::uint32_t most) noexcept {
+  return library_bounds(most);
 }
 
 MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char* subject, std::size_t length,
                                            std::size_t start, unsigned options, std::size_t* offsets) noexcept {
-  return search_by_start(session, subject, length, start, options, offsets, limit(Limit::kMatch));
+  return rest_of_search(session, subject, length, start, options, offsets, limit(Limit::kMatch));
 }
 
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept {
   const std::uint32_t most = limit(Limit::kMatch);
-  if (library_bounds(session.code, options, most)) {
-    return backend::match(session, subject, length, start, options, offsets, most);
-  }
+  if (library_bounds(most)) return backend::match(session, subject, length, start, options, offsets, most);
   MatchOutcome outcome = backend::match(session, subject, length, start, options, offsets, kFreeSteps);
   if (outcome.status != MatchStatus::kMatchLimit) return outcome;
-  return search_by_start(session, subject, length, start, options, offsets, most);
+  return rest_of_search(session, subject, length, start, options, offsets, most);
 }
 
 namespace {
 
 // bounded_match_alone where the budget applies, apart so that the usual
-// path is a test and a jump.
+// path is a test and a jump.  One search a call: its first attempt is
+// already the library's own search with the budget's share, when that is
+// more than the free steps, so that a search the library finishes costs
+// one library call.
 [[gnu::noinline]] MatchOutcome budgeted_alone(const backend::Code* code, bool use_match_data,
                                               const backend::Attempt& attempt, std::uint32_t most) {
-  MatchOutcome outcome = backend::match_alone(code, use_match_data, attempt, kFreeSteps);
-  if (outcome.status != MatchStatus::kMatchLimit) return outcome;
-  // Only a start that needs more than the free steps pays for a session.
+  const bool anchored = anchored_search(code, attempt.options);
+  const bool apart = taken_apart(code, attempt.options);
+  const std::uint32_t each = anchored ? 0 : share_of_each_start(attempt.length, attempt.start, most);
+  MatchOutcome outcome = backend::match_alone(code, use_match_data, attempt, each != 0 ? each : kFreeSteps);
+  if (each != 0) charge_share(each, outcome, attempt.offsets, attempt.length, attempt.start);
+  if (outcome.status != MatchStatus::kMatchLimit || each == most) return outcome;
+  // Only a search that needs more pays for a session.
   backend::Session session = backend::begin_matching(code, use_match_data, attempt.pair_capacity);
-  return search_by_start(session, attempt.subject, attempt.length, attempt.start, attempt.options, attempt.offsets,
-                         most);
+  if (each == 0) {
+    return rest_of_search(session, attempt.subject, attempt.length, attempt.start, attempt.options,
+                          attempt.offsets, most);
+  }
+  unsigned options = attempt.options;
+  if (backend::is_utf(code)) options |= exec_option::kNoUtfCheck;
+  return past_the_share(session, attempt.subject, attempt.length, attempt.start, options, attempt.offsets, most,
+                        apart);
 }
 
 }  // namespace
@@ -247,7 +376,7 @@ namespace {
 MatchOutcome bounded_match_alone(const backend::Code* code, bool use_match_data,
                                  const backend::Attempt& attempt) noexcept {
   const std::uint32_t most = limit(Limit::kMatch);
-  if (library_bounds(code, attempt.options, most)) return backend::match_alone(code, use_match_data, attempt, most);
+  if (library_bounds(most)) return backend::match_alone(code, use_match_data, attempt, most);
   return budgeted_alone(code, use_match_data, attempt, most);
 }
 

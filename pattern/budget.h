@@ -22,14 +22,16 @@ inline constexpr std::size_t kLimitCount = 4;
 inline constexpr std::uint32_t kDefaultMatchLimit = 10000000;
 inline constexpr std::uint32_t kDefaultDepthLimit = 10000000;
 inline constexpr std::uint32_t kDefaultHeapLimitKiB = 64 * 1024;
-// Steps a call may spend on start positions that need more than
-// kFreeSteps each: four times the match limit, so that one start can use
-// the whole match limit and the call still has room for others.
+// Steps a call may spend past the free steps (bounded_match): four times
+// the match limit, so that one start can use the whole match limit and the
+// call still has room for others.
 inline constexpr std::uint32_t kDefaultWorkLimit = 40000000;
 
-// Steps every start position may take without drawing on the work budget.
-// A start that needs more is tried again with eight times as many, and
-// each try's limit is taken from the budget, up to the match limit.
+// Steps every start position may take without drawing on the work budget:
+// the library's own search is made with this limit first.  One that needs
+// more is made again with the budget shared among its starts; a start
+// that needs more than that share is tried alone with eight times as many,
+// each try's limit taken from the budget, up to the match limit.
 inline constexpr std::uint32_t kFreeSteps = 1000;
 inline constexpr std::uint32_t kStepGrowth = 8;
 
@@ -67,17 +69,27 @@ bool failure_recorded() noexcept;
 std::string_view failure_text() noexcept;
 
 // One search from `start` as backend::match makes it, under the thread's
-// limits and the call's work budget: every start position first gets
-// kFreeSteps; one that needs more is found and given more, each try's
-// limit drawn from the budget; kWorkLimit when the budget is spent.  The
-// answer is the library's whenever the budget suffices.
+// limits and the call's work budget.  The library's own search runs with
+// kFreeSteps at every start; one that reaches that limit runs again with
+// the budget's share for every start (steps_assured); past that the search
+// is taken apart start by start, each heavy start given more from the
+// budget, or, where its answer depends on where it began (\G, a verb, an
+// empty match refused at its start, as the compiled pattern and the
+// options tell), stopped.  An anchored search (by the options or the
+// pattern's form) is its one start, given more from the budget.  kWorkLimit
+// when the budget is spent; the answer is the library's whenever no start
+// needs more than the share, and whenever the budget suffices for the
+// starts that do.  A call's whole work is at most twice the budget, and
+// the free steps at every start position of each search three times over
+// (the first search, the start-by-start scan and the search resumed after
+// a heavy start).
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept;
 
-// Whether bounded_match, given `options` (with kNoUtfCheck or not), would
-// make the one library attempt with the match limit `most` alone, as
-// backend::match(session, ..., most) makes it: a loop of many searches
-// under the same limits asks once and calls the library directly.
+// Whether bounded_match would make the one library attempt with the match
+// limit `most` alone, as backend::match(session, ..., most) makes it (no
+// budget, or a match limit within the free steps): a loop of many searches
+// asks once and calls the library directly.
 bool bounded_by_library(const backend::Code* code, unsigned options, std::uint32_t most) noexcept;
 
 // The rest of bounded_match where the budget applies and its first
@@ -85,6 +97,16 @@ bool bounded_by_library(const backend::Code* code, unsigned options, std::uint32
 // limit: a loop that makes that first attempt itself continues here.
 MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char* subject, std::size_t length,
                                            std::size_t start, unsigned options, std::size_t* offsets) noexcept;
+
+// The steps every start position of the library's own search from `start`
+// over `length` bytes may need, under the calling thread's limits, with
+// the first search of a call still giving the library's own answer (with
+// the match limit) at the library's own cost: the match limit without a
+// budget; else the budget shared among the starts, at least kFreeSteps;
+// for an anchored search the largest try the budget pays for.  A search that needs more at some start
+// is taken apart or stopped with kWorkLimit.
+std::uint32_t steps_assured(const backend::Code* code, unsigned options, std::size_t length,
+                            std::size_t start) noexcept;
 
 // The same search for a caller that makes one attempt and has no session
 // (backend::match_alone): a session is begun only when some start needs

@@ -71,7 +71,8 @@ CompileResult compile(const Delimited& pattern) noexcept {
       // matching follows from the library faults the reading shows.
       backend::Code* code =
           backend::compile(pattern.text, pattern.options, tables,
-                           faults::preparation_for(reading, backend::library()), reading.control_verb,
+                           faults::preparation_for(reading, backend::library()),
+                           reading.control_verb || reading.search_start,
                            result.text, result.error_offset);
       if (code == nullptr) {
         result.library_refused = !result.text.empty();

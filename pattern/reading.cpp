@@ -174,6 +174,8 @@ class Reader {
       refer(number_at(peek() == '{' ? at_ + 1 : at_));
     } else if (c == 'k') {
       refer(0);
+    } else if (c == 'G') {
+      marks_.search_start = true;
     } else if (c == 'c') {
       if (at_ < text_.size()) ++at_;  // \c takes the next character, whatever it is
     }
@@ -388,6 +390,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.back_reference |= one.back_reference;
       all.capture_in_lookaround |= one.capture_in_lookaround;
       all.lookahead |= one.lookahead;
+      all.search_start |= one.search_start;
       all.self_reference |= one.self_reference;
       all.accept |= one.accept;
       all.subroutine_call |= one.subroutine_call;
@@ -396,7 +399,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
     }
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
-    all = PatternReading{true, true, true, true, true, true, true, true, text.size()};
+    all = PatternReading{true, true, true, true, true, true, true, true, true, text.size()};
   }
   return all;
 }

@@ -29,6 +29,8 @@ struct PatternReading {
   bool capture_in_lookaround = false;
   // A positive lookahead, (?= ...).
   bool lookahead = false;
+  // \G, the assertion of the position where the search began.
+  bool search_start = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
   std::size_t nesting = 0;

@@ -236,7 +236,7 @@ const char* library_version() noexcept {
 }
 
 Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool has_verb, std::string& message,
+              const faults::Preparation& preparation, bool start_bound, std::string& message,
               std::size_t& error_offset) noexcept {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   if (context == nullptr) {
@@ -282,7 +282,8 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   facts.jit = jit;
   facts.utf = (all_options & PCRE2_UTF) != 0;
   facts.crlf = crlf;
-  facts.by_start = may_step_by_start(text, (all_options & PCRE2_ANCHORED) != 0, has_verb);
+  facts.anchored = (all_options & PCRE2_ANCHORED) != 0;
+  facts.by_start = may_step_by_start(facts.anchored, start_bound);
   facts.skip_lf = crlf && info_number(code, PCRE2_INFO_HASCRORLF) == 0;
   facts.captures = info_number(code, PCRE2_INFO_CAPTURECOUNT);
   auto* object = new (std::nothrow)

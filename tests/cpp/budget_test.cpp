@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "pattern/budget.h"
+#include "pattern/options.h"
+#include "pattern/reading.h"
 
 namespace {
 
@@ -45,6 +47,29 @@ TEST(Budget, LongMessageIsCut) {
   EXPECT_LT(text.size(), 300u);
   pattern::clear_failure();
   EXPECT_EQ(pattern::failure_text(), "");
+}
+
+// Whether a search can be taken apart by start follows \G as the library
+// reads the pattern: a \G in a comment or a quoted run is none.
+TEST(Budget, SearchStartMarkIsWhereTheLibraryReadsIt) {
+  struct Row {
+    const char* text;
+    unsigned options;
+    bool search_start;
+  };
+  const Row rows[] = {
+      {"a\\Gb", 0, true},
+      {"(?:a|\\G)b", 0, true},
+      {"(a+)+b(?#\\G)", 0, false},
+      {"\\Q\\G\\E|(a+)+b", 0, false},
+      {"(a+)+b # \\G", pattern::compile_option::kExtended, false},
+      {"(a+)+b # \\G", 0, true},
+      {"(a+)+b(?x) # \\G", 0, false},
+      {"[\\\\]G", 0, false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(pattern::read_pattern(row.text, row.options).search_start, row.search_start) << row.text;
+  }
 }
 
 }  // namespace

@@ -72,6 +72,24 @@ call edge_row 'WORK default, within',  'WORK', 'DEFAULT', '/(a+)+b/', 'aaaaaaaaa
 call edge_row 'WORK with \G',          'WORK', 1, '/\G(a+)+b/', 'aaaaaaaaaaaaaab', 1, '', '0', '-'
 call edge_row 'WORK with (*COMMIT)',   'WORK', 1, '/(a+)+(*COMMIT)b/', 'aaaaaaaaaaab', 1, '', '0', '-'
 call edge_row 'WORK, anchored: one start', 'WORK', 1, '/(a+)+b/', 'aaaaaaaaaaaaaaaaacb', 1, 'A', '-1', 'WORKLIMIT'
+/* Former bugs: a search the library finishes by itself lost its answer
+ * with the bound on (CI's fuzz target found it: groups of a* and (a)* on
+ * a's with one byte B8, each start needing more than the free steps; the
+ * start-by-start search spent the budget on what the library's own search
+ * does in 25 ms).  And the text of a pattern switched the bound off: \G in
+ * a comment, a quoted run or an x-mode comment, and a verb; a pattern
+ * anchored by its form was bounded by the match limit alone. */
+b8 = copies('a', 100)'B8'x || copies('a', 100)
+heavy3 = copies('aaaaaaaaaaaaaaaaaaaacb', 3)
+call edge_row 'nested a* and (a)*: the library answers', 'WORK', 'DEFAULT', '/(a)*a*(a)*[bc]/', b8, 1, '', '-1', '-'
+call edge_row 'nested a* and (a)*: a match after them', 'WORK', 'DEFAULT', '/(a)*a*(a)*[bc]/', b8'c', 1, '', '0', '-'
+call edge_row '\G in a comment: bounded',   'WORK', 1, '/(a+)+b(?#\G)/', heavy3, 1, '', '-1', 'WORKLIMIT'
+call edge_row '\G quoted: bounded',         'WORK', 1, '/\Q\G\E|(a+)+b/', heavy3, 1, '', '-1', 'WORKLIMIT'
+call edge_row '\G in an x comment: bounded', 'WORK', 1, '/(a+)+b # \G/x', heavy3, 1, '', '-1', 'WORKLIMIT'
+call edge_row 'a verb: bounded',            'WORK', 1, '/(a+)+b(*THEN)/', heavy3, 1, '', '-1', 'WORKLIMIT'
+call edge_row 'a verb, cheap: the answer',  'WORK', 1, '/(a+)+b(*THEN)/', 'aaaacaab', 1, '', '0', '-'
+call edge_row 'anchored by its form: bounded', 'WORK', 1, '/^(a+)+b/', heavy3, 1, '', '-1', 'WORKLIMIT'
+call edge_row 'anchored by its form, within', 'WORK', 'DEFAULT', '/^(a+)+b/', 'aaaaaaaaaaaaaaaaaab', 1, '', '0', '-'
 call PCRELimit 'WORK', 'DEFAULT'
 
 /* The work bound changes no answer: searches in which some starts need
@@ -96,6 +114,7 @@ call same_row 'empty matches after heavy starts', '/(a|b)*(?=c)|x*/',  ab'xx'ab'
 call same_row 'a start given',                    '/(a|b)*c/',        ab'd'ab'c', 300
 call same_row 'anchored pattern: not taken apart', '/(a|b)*c/A',      ab'c', 1, '-'
 call same_row 'groups of a match after heavy starts', '/((a)|(b))*c(d)?/', ab'xabcd', 1
+call same_row '\G in a comment is no \G',        '/(a|b)*c(?#\G)/', ab'xabc', 1
 
 /* The limits are the calling thread's and stay from call to call until
  * set again. */

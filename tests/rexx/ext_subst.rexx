@@ -136,6 +136,9 @@ call row 'bad UTF-8: untouched',     '/a/8',     "'a'||'FF'x, '-', , , , 'N'", '
 call row 'bad limit: untouched',     '/a/',      "'banana', '-', , , 0, 'N'",  '7',  'untouched', 'untouched'
 call row 'no such group: untouched', '/a/',      "'banana', '$9', , , , 'N'",  '8',  'untouched', 'untouched'
 call row 'count name omitted',       '/a/',      "'banana', '-'",              '0',  'b-n-n-',    'untouched'
+/* Former bug: a count name the interpreter refuses gave "0" and lost the
+ * count; the documented "-2" leaves both variables untouched. */
+call row 'count name no name: -2',   '/a/',      "'banana', '-', , , , 'A B'", '-2', 'untouched', 'untouched'
 call check 'count into a stem element', PCRESubst('OUT', p, 'aa', '-', , , , 'C.7'), '0'
 call check 'count into a stem element: value', c.7, 2
 exit done()
