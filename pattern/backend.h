@@ -112,6 +112,18 @@ struct Attempt {
 MatchOutcome match_alone(const Code* code, bool use_match_data, const Attempt& attempt,
                          std::uint32_t match_limit) noexcept;
 
+// Whether the library itself matches a subject holding invalid UTF-8 the
+// way the letter u asks (PCRE2 10.34 and later: PCRE2_MATCH_INVALID_UTF).
+// Where it cannot, the package splits the subject into its valid runs.
+bool matches_invalid_utf() noexcept;
+
+// The pattern of `code` compiled again for subjects that may hold invalid
+// UTF-8, made at its first use and kept with `code` (released with it),
+// so that valid subjects keep the faster code.  Null when no memory was
+// left, or when matches_invalid_utf is false.  Its attempts take
+// kNoUtfCheck: it needs no check.
+const Code* invalid_utf_code(const Code* code) noexcept;
+
 // Why the calling thread's last failed attempt failed: the kind, the
 // library's message (valid until the thread's next attempt) and, for
 // invalid UTF-8, the one-based position of the first bad byte (else 0).

@@ -270,6 +270,10 @@ void release(Code* code) noexcept {
   delete code;
 }
 
+// PCRE 8 has no mode for invalid UTF-8: the package splits the subject.
+bool matches_invalid_utf() noexcept { return false; }
+const Code* invalid_utf_code(const Code*) noexcept { return nullptr; }
+
 bool has_match_data(const Code* code) noexcept { return code->extra != nullptr; }
 
 namespace {
