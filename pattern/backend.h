@@ -28,6 +28,7 @@ struct CodeFacts {
   bool crlf = false;      // see crlf_is_newline
   bool by_start = false;  // see steps_by_start
   bool skip_lf = false;   // see skips_lf_after_cr
+  bool attempt_start = false;  // \G: see valid_runs.h
   std::size_t captures = 0;
 };
 
@@ -47,11 +48,12 @@ const char* library_version() noexcept;
 // `preparation` allows them, then prepares it for matching: study data
 // (PCRE) and JIT code where `preparation` allows them and the library can.
 // `has_verb`: the pattern holds a backtracking verb, so that its searches
-// are never taken apart by start (steps_by_start).  Null with `message` and
+// are never taken apart by start (steps_by_start); `attempt_start`: it
+// holds \G (the reading's mark, kept in the facts).  Null with `message` and
 // the zero-based `error_offset` set when the library refuses; null with
 // `message` empty when no memory was left.
 Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool has_verb, std::string& message,
+              const faults::Preparation& preparation, bool has_verb, bool attempt_start, std::string& message,
               std::size_t& error_offset) noexcept;
 
 void release(Code* code) noexcept;
@@ -153,6 +155,9 @@ inline bool skips_lf_after_cr(const Code* code) noexcept { return facts_of(code)
 MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
                                 unsigned options, unsigned long limit, unsigned long& count,
                                 std::uint32_t match_limit) noexcept;
+
+// Whether the pattern holds \G (the reading's mark given to compile).
+inline bool holds_attempt_start(const Code* code) noexcept { return facts_of(code).attempt_start; }
 
 // What the compiled pattern tells about itself.
 inline std::size_t capture_count(const Code* code) noexcept { return facts_of(code).captures; }

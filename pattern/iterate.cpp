@@ -76,9 +76,14 @@ Step next_in_runs(MatchCursor& cursor, std::size_t& pairs) {
   for (;;) {
     if (!cursor.run_open) {
       std::size_t from = cursor.offset;
-      bool found = !cursor.finished && (cursor.runs_started ? !cursor.on_twin && next_run(cursor.whole, cursor.whole_length, cursor.run)
-                                                            : first_run(cursor.whole, cursor.whole_length, from,
-                                                                        cursor.on_twin, cursor.run));
+      // \G holds at no run after the first: the attempt there would have
+      // begun at the invalid byte before it.
+      bool found = false;
+      if (!cursor.finished && !cursor.runs_started) {
+        found = first_run(cursor.whole, cursor.whole_length, from, cursor.on_twin, cursor.run);
+      } else if (!cursor.finished && !cursor.on_twin && !backend::holds_attempt_start(cursor.session.code)) {
+        found = next_run(cursor.whole, cursor.whole_length, cursor.run);
+      }
       if (!found) {
         cursor.subject = cursor.whole;
         cursor.length = cursor.whole_length;

@@ -63,7 +63,7 @@ MatchOutcome match_tolerant(const Target& target, const backend::Attempt& attemp
         if (attempt.offsets[i] != kUnset) attempt.offsets[i] += run.begin;
       }
     }
-    if (outcome.status != MatchStatus::kNoMatch || twin) return outcome;
+    if (outcome.status != MatchStatus::kNoMatch || twin || backend::holds_attempt_start(code)) return outcome;
     if (!next_run(attempt.subject, attempt.length, run)) return outcome;
     from = run.begin;
   }

@@ -174,6 +174,8 @@ class Reader {
       refer(number_at(peek() == '{' ? at_ + 1 : at_));
     } else if (c == 'k') {
       refer(0);
+    } else if (c == 'G') {
+      marks_.attempt_start = true;
     } else if (c == 'c') {
       if (at_ < text_.size()) ++at_;  // \c takes the next character, whatever it is
     }
@@ -392,11 +394,12 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.accept |= one.accept;
       all.subroutine_call |= one.subroutine_call;
       all.control_verb |= one.control_verb;
+      all.attempt_start |= one.attempt_start;
       if (one.nesting > all.nesting) all.nesting = one.nesting;
     }
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
-    all = PatternReading{true, true, true, true, true, true, true, true, text.size()};
+    all = PatternReading{true, true, true, true, true, true, true, true, true, text.size()};
   }
   return all;
 }

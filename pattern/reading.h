@@ -29,6 +29,8 @@ struct PatternReading {
   bool capture_in_lookaround = false;
   // A positive lookahead, (?= ...).
   bool lookahead = false;
+  // \G, which holds where an attempt begins.
+  bool attempt_start = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
   std::size_t nesting = 0;

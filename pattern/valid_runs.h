@@ -16,8 +16,10 @@
 //   subject of its own, ^ matching only at the subject's start and $ only
 //   at its end (kNotBol, kNotEol): \b, lookbehind and lookahead see
 //   nothing beyond the run, as the library's invalid bytes match nothing.
-//   What differs from the library's mode: \A, \G, \z and \Z hold at every
-//   run's edge, and an empty match can be found at the end of a run.
+//   A pattern with \G is searched in its first run only (an attempt after
+//   an invalid byte begins at it, where \G cannot match).  What differs
+//   from the library's mode: \A, \z and \Z hold at every run's edge, and
+//   an empty match can be found at the end of a run.
 // - A byte is invalid when no valid character (RFC 3629) begins there: a
 //   lone continuation byte, C0, C1, F5 to FF, the first byte of a
 //   truncated, overlong or surrogate sequence or of one above U+10FFFF.
