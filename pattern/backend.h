@@ -29,6 +29,8 @@ struct CodeFacts {
   bool by_start = false;  // see steps_by_start
   bool skip_lf = false;   // see skips_lf_after_cr
   bool attempt_start = false;  // \G: see valid_runs.h
+  bool block_searchable = false;  // see searchable_as_block
+  bool line_bound = false;        // see matches_within_lines
   std::size_t captures = 0;
 };
 
@@ -48,13 +50,14 @@ const char* library_version() noexcept;
 // `preparation` allows them, then prepares it for matching: study data
 // (PCRE) and JIT code where `preparation` allows them and the library can.
 // `has_verb`: the pattern holds a backtracking verb, so that its searches
-// are never taken apart by start (steps_by_start); `attempt_start`: it
-// holds \G (the reading's mark, kept in the facts).  Null with `message` and
+// are never taken apart by start (steps_by_start); `reading`: the marks
+// the facts keep (holds_attempt_start, searchable_as_block,
+// matches_within_lines).  Null with `message` and
 // the zero-based `error_offset` set when the library refuses; null with
 // `message` empty when no memory was left.
 Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool has_verb, bool attempt_start, std::string& message,
-              std::size_t& error_offset) noexcept;
+              const faults::Preparation& preparation, bool has_verb, const PatternReading& reading,
+              std::string& message, std::size_t& error_offset) noexcept;
 
 void release(Code* code) noexcept;
 
@@ -158,6 +161,16 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
 
 // Whether the pattern holds \G (the reading's mark given to compile).
 inline bool holds_attempt_start(const Code* code) noexcept { return facts_of(code).attempt_start; }
+
+// Whether a match of a line is a match of a block holding the line at the
+// same place (the reading found nothing that sees beyond a match: no
+// anchor, lookaround or verb), so that a search of the block finds every
+// line that matches, and perhaps others.
+inline bool searchable_as_block(const Code* code) noexcept { return facts_of(code).block_searchable; }
+
+// Whether, besides, no item can match a LF: every match of the block lies
+// within one line and is a match of that line.
+inline bool matches_within_lines(const Code* code) noexcept { return facts_of(code).line_bound; }
 
 // What the compiled pattern tells about itself.
 inline std::size_t capture_count(const Code* code) noexcept { return facts_of(code).captures; }

@@ -72,7 +72,7 @@ CompileResult compile(const Delimited& pattern) noexcept {
       backend::Code* code =
           backend::compile(pattern.text, pattern.options, tables,
                            faults::preparation_for(reading, backend::library()), reading.control_verb,
-                           reading.attempt_start, result.text, result.error_offset);
+                           reading, result.text, result.error_offset);
       if (code == nullptr) {
         result.library_refused = !result.text.empty();
         if (result.text.empty()) result.text = kNoMemory;

@@ -240,6 +240,20 @@ Step next_in_subject(MatchCursor& cursor, std::size_t& pairs) {
 
 }  // namespace
 
+void move_to(MatchCursor& cursor, std::size_t offset) noexcept {
+  if (cursor.split) {
+    cursor.subject = cursor.whole;
+    cursor.length = cursor.whole_length;
+    cursor.run_open = false;
+    cursor.runs_started = false;
+  }
+  cursor.offset = offset;
+  cursor.finished = offset > cursor.length;
+  cursor.retry = false;
+  cursor.reported = false;
+  cursor.last_end = 0;
+}
+
 Step count_matches(MatchCursor& cursor, unsigned long limit, unsigned long& count) noexcept {
   std::size_t pairs = 0;
   while (!cursor.finished && (limit == 0 || count < limit)) {

@@ -96,6 +96,12 @@ void restart_matches(MatchCursor& cursor, const char* subject, std::size_t lengt
 // passed over.
 Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept;
 
+// The next attempt of the iteration moved to `offset` of the subject (at
+// most its length), as a fresh search from there: what the iteration saw
+// before is forgotten.  For a search of a block of lines that passes over
+// the rest of a line once it has a match there.
+void move_to(MatchCursor& cursor, std::size_t offset) noexcept;
+
 // The matches next_match would find, up to `limit` of them (0: all), only
 // counted: `count` grows by each.  Runs of plain matches go through the
 // library's JIT fast path without a step of the iteration each; the rest

@@ -110,4 +110,12 @@ MatchOutcome match(const Target& target, const char* subject, std::size_t length
 
 bool is_utf8(const Target& target) noexcept { return backend::is_utf(target.object->code); }
 
+bool searchable_as_block(const Target& target) noexcept {
+  return backend::searchable_as_block(target.object->code);
+}
+
+bool matches_within_lines(const Target& target) noexcept {
+  return backend::matches_within_lines(target.object->code);
+}
+
 }  // namespace pattern

@@ -210,7 +210,8 @@ bool jit_available() noexcept {
 const char* library_version() noexcept { return pcre_version(); }
 
 Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool has_verb, bool attempt_start, std::string& message,
+              const faults::Preparation& preparation, bool has_verb, const PatternReading& reading,
+              std::string& message,
               std::size_t& error_offset) noexcept {
   try {
     std::string terminated(text);  // pcre_compile wants a NUL
@@ -244,7 +245,7 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     facts.utf = (compiled_options & PCRE_UTF8) != 0;
     facts.crlf = crlf;
     facts.by_start = may_step_by_start(text, (compiled_options & PCRE_ANCHORED) != 0, has_verb);
-    facts.attempt_start = attempt_start;
+    set_reading_facts(facts, reading);
     facts.skip_lf = crlf && has_cr_or_lf == 0;
     facts.captures = static_cast<std::size_t>(captures);
     auto* object = new (std::nothrow) Code{facts, code, extra, {}, {false, has_jit}};

@@ -40,7 +40,7 @@ struct Code {
   const unsigned char* tables;
   faults::Preparation preparation;
   bool has_verb;
-  bool attempt_start;
+  PatternReading reading;
   mutable std::atomic<Code*> twin;
 };
 static_assert(std::is_standard_layout_v<Code> && offsetof(Code, facts) == 0, "backend.h reads the facts first");
@@ -251,8 +251,8 @@ namespace {
 
 // compile, with `extra` library bits (PCRE2_MATCH_INVALID_UTF for a twin).
 Code* compile_with(std::string_view text, unsigned options, const unsigned char* tables,
-                   const faults::Preparation& preparation, bool has_verb, bool attempt_start, std::uint32_t extra,
-                   std::string& message,
+                   const faults::Preparation& preparation, bool has_verb, const PatternReading& reading,
+                   std::uint32_t extra, std::string& message,
                    std::size_t& error_offset) noexcept {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   if (context == nullptr) {
@@ -299,7 +299,7 @@ Code* compile_with(std::string_view text, unsigned options, const unsigned char*
   facts.utf = (all_options & PCRE2_UTF) != 0;
   facts.crlf = crlf;
   facts.by_start = may_step_by_start(text, (all_options & PCRE2_ANCHORED) != 0, has_verb);
-  facts.attempt_start = attempt_start;
+  set_reading_facts(facts, reading);
   facts.skip_lf = crlf && info_number(code, PCRE2_INFO_HASCRORLF) == 0;
   facts.captures = info_number(code, PCRE2_INFO_CAPTURECOUNT);
   auto* object = new (std::nothrow) Code;
@@ -330,7 +330,7 @@ Code* compile_with(std::string_view text, unsigned options, const unsigned char*
   object->tables = tables;
   object->preparation = preparation;
   object->has_verb = has_verb;
-  object->attempt_start = attempt_start;
+  object->reading = reading;
   object->twin.store(nullptr, std::memory_order_relaxed);
   return object;
 }
@@ -338,9 +338,9 @@ Code* compile_with(std::string_view text, unsigned options, const unsigned char*
 }  // namespace
 
 Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool has_verb, bool attempt_start, std::string& message,
-              std::size_t& error_offset) noexcept {
-  return compile_with(text, options, tables, preparation, has_verb, attempt_start, 0, message, error_offset);
+              const faults::Preparation& preparation, bool has_verb, const PatternReading& reading,
+              std::string& message, std::size_t& error_offset) noexcept {
+  return compile_with(text, options, tables, preparation, has_verb, reading, 0, message, error_offset);
 }
 
 bool matches_invalid_utf() noexcept {
@@ -358,7 +358,7 @@ const Code* invalid_utf_code(const Code* code) noexcept {
   std::string message;
   std::size_t offset = 0;
   Code* made = compile_with(std::string_view(code->source, code->source_length), code->options, code->tables,
-                            code->preparation, code->has_verb, code->attempt_start, PCRE2_MATCH_INVALID_UTF, message,
+                            code->preparation, code->has_verb, code->reading, PCRE2_MATCH_INVALID_UTF, message,
                             offset);
   if (made == nullptr) return nullptr;
   // Two threads may make one at once: the first stored is kept.
