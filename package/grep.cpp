@@ -271,9 +271,10 @@ enum class EmptyLines { kUnknown, kPassed, kCounted, kMatchEach };
 // line with a match, where line by line every line costs an attempt.  For
 // a pattern whose matches of a line are matches of the block there
 // (pattern::backend::searchable_as_block), selecting lines, not inverted,
-// without positions or texts, LF the only line end: a line the search
-// finds is matched again as a line of its own unless no match of the
-// block can leave a line (matches_within_lines, with r).  The answer is
+// without positions or texts, LF the only line end.  A match the search
+// finds inside one line is a match of that line; one that holds a LF (or
+// the CR before it, which the line leaves out without r) has the line
+// where it begins matched again as a line of its own.  The answer is
 // that of grep_lines; a library error of the search (a limit reached over
 // several lines, or invalid UTF-8 without u) gives the search up, and the
 // lines are matched one by one as if it had not run.
@@ -294,7 +295,6 @@ bool grep_block_searched(const MatchArguments& args, const Letters& letters, Cod
   Selection selection;
   Offsets offsets;
   Offsets line_offsets;
-  bool trusted = pattern::matches_within_lines(args.target) && letters.keep_cr;
   pattern::MatchCursor search = pattern::start_matches(args.target, block, length, at, args.options, offsets.values,
                                                        pattern::kReportedPairs);
   // PCRE 8's valid runs of an invalid block would be found again from the
@@ -332,6 +332,7 @@ bool grep_block_searched(const MatchArguments& args, const Letters& letters, Cod
     if (end == length && letters.hold_partial) break;
     std::size_t line_length = end - at;
     if (end < length && !letters.keep_cr && line_length > 0 && block[end - 1] == '\r') --line_length;
+    bool trusted = offsets.values[1] <= at + line_length;
     ++lines;
     std::string_view text(block + at, line_length);
     if (trusted && letters.count_only) {

@@ -30,7 +30,6 @@ struct CodeFacts {
   bool skip_lf = false;   // see skips_lf_after_cr
   bool attempt_start = false;  // \G: see valid_runs.h
   bool block_searchable = false;  // see searchable_as_block
-  bool line_bound = false;        // see matches_within_lines
   std::size_t captures = 0;
 };
 
@@ -165,12 +164,8 @@ inline bool holds_attempt_start(const Code* code) noexcept { return facts_of(cod
 // Whether a match of a line is a match of a block holding the line at the
 // same place (the reading found nothing that sees beyond a match: no
 // anchor, lookaround or verb), so that a search of the block finds every
-// line that matches, and perhaps others.
+// line that matches, and a match that lies inside a line is one of the line's.
 inline bool searchable_as_block(const Code* code) noexcept { return facts_of(code).block_searchable; }
-
-// Whether, besides, no item can match a LF: every match of the block lies
-// within one line and is a match of that line.
-inline bool matches_within_lines(const Code* code) noexcept { return facts_of(code).line_bound; }
 
 // What the compiled pattern tells about itself.
 inline std::size_t capture_count(const Code* code) noexcept { return facts_of(code).captures; }

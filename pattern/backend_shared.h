@@ -27,7 +27,6 @@ inline bool may_step_by_start(std::string_view text, bool anchored, bool has_ver
 inline void set_reading_facts(CodeFacts& facts, const PatternReading& reading) {
   facts.attempt_start = reading.attempt_start;
   facts.block_searchable = !reading.line_context;
-  facts.line_bound = !reading.line_context && !reading.line_reach;
 }
 
 // The calling thread's last failed attempt: the library's code and, for

@@ -114,8 +114,4 @@ bool searchable_as_block(const Target& target) noexcept {
   return backend::searchable_as_block(target.object->code);
 }
 
-bool matches_within_lines(const Target& target) noexcept {
-  return backend::matches_within_lines(target.object->code);
-}
-
 }  // namespace pattern

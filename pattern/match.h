@@ -36,9 +36,7 @@ MatchOutcome match(const Target& target, const char* subject, std::size_t length
 // Whether `target` was compiled in UTF-8 mode.
 bool is_utf8(const Target& target) noexcept;
 
-// backend::searchable_as_block and backend::matches_within_lines of the
-// target's pattern.
+// backend::searchable_as_block of the target's pattern.
 bool searchable_as_block(const Target& target) noexcept;
-bool matches_within_lines(const Target& target) noexcept;
 
 }  // namespace pattern

@@ -25,8 +25,8 @@ struct Frame {
 
 class Reader {
  public:
-  Reader(std::string_view text, bool extended, bool dotall, Newline newline)
-      : text_(text), extended_(extended), dotall_(dotall), newline_(newline) {}
+  Reader(std::string_view text, bool extended, Newline newline)
+      : text_(text), extended_(extended), newline_(newline) {}
 
   PatternReading read() {
     while (at_ < text_.size()) item();
@@ -159,22 +159,12 @@ class Reader {
 
   void quoted() {
     std::size_t end = text_.find("\\E", at_);
-    std::size_t stop = end == std::string_view::npos ? text_.size() : end;
-    if (text_.substr(at_, stop - at_).find_first_of("\r\n") != std::string_view::npos) marks_.line_reach = true;
     at_ = end == std::string_view::npos ? text_.size() : end + 2;
-  }
-
-  // The escapes that match no line end and hold nowhere by one: all others
-  // (and any letter or digit not named here) set line_reach.
-  static bool line_safe_escape(char c) {
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return c != '\0';
-    return std::string_view("wdSVhbBKtfaeEgkQN").find(c) != std::string_view::npos;
   }
 
   void escape() {
     char c = peek(1);
     at_ += 2;
-    if (!line_safe_escape(c) || (c == 'N' && peek() == '{')) marks_.line_reach = true;
     if (c == 'A' || c == 'z' || c == 'Z' || c == 'G') marks_.line_context = true;
     if (c == 'Q') {
       quoted();
@@ -212,10 +202,7 @@ class Reader {
 
   void character_class() {
     ++at_;
-    if (peek() == '^') {
-      marks_.line_reach = true;
-      ++at_;
-    }
+    if (peek() == '^') ++at_;
     // A ] first is a literal (so is \E first, which both skip).
     while (starts(at_, "\\E")) at_ += 2;
     if (peek() == ']') ++at_;
@@ -226,26 +213,15 @@ class Reader {
         return;
       }
       if (c == '\\') {
-        char e = peek(1);
-        // Inside a class \b is a backspace; \t, \f and \a begin a range
-        // that may reach LF or CR.
-        bool safe = (line_safe_escape(e) && e != 'N') && !((e == 't' || e == 'f' || e == 'a') && peek(2) == '-');
-        if (!safe) marks_.line_reach = true;
-        if (e == 'Q') {
+        if (peek(1) == 'Q') {
           at_ += 2;
           quoted();
         } else {
           at_ += 2;
         }
       } else if (c == '[' && posix_end(at_) != 0) {
-        std::string_view name = text_.substr(at_ + 2, posix_end(at_) - at_ - 4);
-        if (name.empty() || name[0] == '^' || name == "space" || name == "cntrl" || name == "ascii" ||
-            text_[at_ + 1] != ':') {
-          marks_.line_reach = true;
-        }
         at_ = posix_end(at_);
       } else {
-        if (static_cast<unsigned char>(c) < 0x20) marks_.line_reach = true;
         ++at_;
       }
     }
@@ -267,9 +243,7 @@ class Reader {
         on = false;
       } else if (c == 'x') {
         x = on;
-      } else if (c == 's') {
-        dotall_ = true;  // for good: the reading does not follow its scope
-      } else if (c == 'i' || c == 'm' || c == 'n' || c == 'J' || c == 'U' || c == 'X') {
+      } else if (c == 'i' || c == 'm' || c == 's' || c == 'n' || c == 'J' || c == 'U' || c == 'X') {
       } else {
         break;
       }
@@ -402,14 +376,6 @@ class Reader {
         marks_.line_context = true;
         ++at_;
         return;
-      case '\n': case '\r':
-        marks_.line_reach = true;
-        ++at_;
-        return;
-      case '.':
-        if (dotall_) marks_.line_reach = true;
-        ++at_;
-        return;
       default:
         ++at_;
         return;
@@ -419,7 +385,6 @@ class Reader {
   std::string_view text_;
   std::size_t at_ = 0;
   bool extended_;
-  bool dotall_;
   Newline newline_;
   std::vector<Frame> frames_;
   unsigned captures_ = 0;
@@ -433,9 +398,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
   PatternReading all;
   try {
     for (Newline newline : kNewlines) {
-      PatternReading one = Reader(text, (options & compile_option::kExtended) != 0,
-                                  (options & compile_option::kDotAll) != 0, newline)
-                               .read();
+      PatternReading one = Reader(text, (options & compile_option::kExtended) != 0, newline).read();
       all.possessive_group |= one.possessive_group;
       all.back_reference |= one.back_reference;
       all.capture_in_lookaround |= one.capture_in_lookaround;
@@ -445,13 +408,12 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.subroutine_call |= one.subroutine_call;
       all.control_verb |= one.control_verb;
       all.attempt_start |= one.attempt_start;
-      all.line_reach |= one.line_reach;
       all.line_context |= one.line_context;
       if (one.nesting > all.nesting) all.nesting = one.nesting;
     }
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
-    all = PatternReading{true, true, true, true, true, true, true, true, true, true, true, text.size()};
+    all = PatternReading{true, true, true, true, true, true, true, true, true, true, text.size()};
   }
   return all;
 }

@@ -31,17 +31,12 @@ struct PatternReading {
   bool lookahead = false;
   // \G, which holds where an attempt begins.
   bool attempt_start = false;
-  // An item that may match a LF: \s, \v, \R, \W, \D, \H, \X, \C, \p,
-  // \P, a character by number (\x, \o, \0, \c, octal digits,
-  // \N{U+...}), a negated class or one with white space or control
-  // characters, . under s (or anywhere after a (?s)), a literal LF or CR.
-  bool line_reach = false;
   // Something that sees past the text it matches or depends on where the
   // search began: ^, $, \A, \z, \Z, \G, a lookaround, a condition, a
   // callout, a backtracking verb, a setting such as (*CR).  Without it a
-  // match of a line is a match of the block at the same place, so a block's
-  // lines can be searched as the block (and without line_reach too, every
-  // match of the block lies in one line and is one of that line's).
+  // match of a line is a match of a block holding the line at the same
+  // place, and a match of the block inside a line is one of the line's, so
+  // a block's lines can be searched as the block.
   bool line_context = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
