@@ -252,7 +252,12 @@ def job_rxgrep_jobs(p, runs):
             "is compared where its format is grep's).  Ratios are rxgrep's time over the "
             "other's, medians of the per-round ratios.\n"]
     targets = []
+    # TOLMABIN_BENCH_TASKS, a list of task names (count,sparse,...), runs
+    # those alone.
+    only = os.environ.get("TOLMABIN_BENCH_TASKS", "").split(",")
     for name, title, bound, sizes in _tasks(paths):
+        if only != [""] and name not in only:
+            continue
         per_byte = []
         for size_label, size, rx_args, grep_argv, rg_argv, compare_rg in sizes:
             for locale in LOCALES:
