@@ -295,7 +295,15 @@ bool grep_block_searched(const MatchArguments& args, const Letters& letters, Cod
   Selection selection;
   Offsets offsets;
   Offsets line_offsets;
-  pattern::MatchCursor search = pattern::start_matches(args.target, block, length, at, args.options, offsets.values,
+  // A line held back (p) is never matched: the search ends with the last
+  // complete line, so that a long line read in growing blocks is not
+  // searched again in each.
+  std::size_t searched = length;
+  if (letters.hold_partial && at < length) {
+    const void* lf = memrchr(block + at, '\n', length - at);
+    searched = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
+  }
+  pattern::MatchCursor search = pattern::start_matches(args.target, block, searched, at, args.options, offsets.values,
                                                        pattern::kReportedPairs);
   // PCRE 8's valid runs of an invalid block would be found again from the
   // block's start at every line.
@@ -310,7 +318,7 @@ bool grep_block_searched(const MatchArguments& args, const Letters& letters, Cod
     std::size_t pairs = 0;
     pattern::Step step = pattern::next_match(search, pairs);
     if (step == pattern::Step::kError) return false;
-    std::size_t begin = step == pattern::Step::kMatch ? std::max(offsets.values[0], at) : length;
+    std::size_t begin = step == pattern::Step::kMatch ? std::max(offsets.values[0], at) : searched;
     // The line that holds the match, and the lines before it passed over.
     std::size_t line = at;
     if (begin > at) {
