@@ -144,13 +144,15 @@ def make_inputs(inputs):
     return paths
 
 
-def _to_file(out_path, argv):
+def _to_file(out_path, argv, any_status=False):
     """argv under sh, its output to out_path; status 1 (no line selected)
-    counts as success."""
-    return ["sh", "-c", 'o=$1; shift; "$@" >"$o"; [ $? -le 1 ]', "sh", out_path] + argv
+    counts as success, and with any_status every status does (an earlier
+    rxgrep that stops with an error is timed as it stops)."""
+    check = "true" if any_status else "[ $? -le 1 ]"
+    return ["sh", "-c", 'o=$1; shift; "$@" >"$o"; ' + check, "sh", out_path] + argv
 
 
-def _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv, locale="C"):
+def _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv, locale="C", with_before=True):
     """rxgrep, grep (under the label GREP, also where it runs as grep -F)
     and ripgrep when installed, in `locale`; rxgrep before when asked for."""
     rxgrep = [REGINA, "-a", os.path.join(ROOT, "tools", "rxgrep")]
@@ -159,9 +161,10 @@ def _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv, locale="C"):
                  dict(package_env(p), **where)),
                 (GREP, _to_file(os.path.join(out_dir, tag + ".grep"), grep_argv), dict(where))]
     before = os.environ.get("TOLMABIN_BENCH_BEFORE")
-    if before:
+    if before and with_before:
         programs.append((BEFORE, _to_file(os.path.join(out_dir, tag + ".before"),
-                                          [REGINA, "-a", os.path.join(before, "tools", "rxgrep")] + rx_args),
+                                          [REGINA, "-a", os.path.join(before, "tools", "rxgrep")] + rx_args,
+                                          any_status=True),
                          dict(package_env(p), REGINA_ADDON_DIR=os.path.join(before, "build"), **where)))
     if rg_argv is not None and shutil.which("rg"):
         programs.append((RIPGREP, _to_file(os.path.join(out_dir, tag + ".rg"), rg_argv), dict(where)))
@@ -262,7 +265,9 @@ def job_rxgrep_jobs(p, runs):
         for size_label, size, rx_args, grep_argv, rg_argv, compare_rg in sizes:
             for locale in LOCALES:
                 tag = "%s-%s-%s" % (name, size, locale)
-                programs = _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv, locale)
+                # main's rxgrep took 114 s over /usr/bin in C.UTF-8, to stop
+                # at an error: not timed there.
+                programs = _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv, locale, name != "binaries")
                 # The same rounds hold rxgrep in C, for the ratio of the locales.
                 if locale != "C":
                     c_programs = _programs(p, out_dir, tag + "-in-C", rx_args, grep_argv, None, "C")
