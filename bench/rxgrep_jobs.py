@@ -12,7 +12,14 @@ The inputs are made under bench/out/inputs: the C headers of this machine's
 and 10,000 distinct words of four letters or more of the headers, matched
 over 400 KB of them; for -w -f 10,000 and 100,000 patterns (those words
 and then made-up words) over the first 2,000 lines of the headers.
-/usr/bin is searched as it stands."""
+/usr/bin is searched as it stands.  Each job runs
+in the C locale and in C.UTF-8: the same rounds give rxgrep's time in
+C.UTF-8 over its time in C.  Where the files have bytes that are not UTF-8:
+the 2.5 and 5 MB of headers with one Latin-1 byte (E9) in one line of 50,
+and the first 5 and 10 MB of the files of /usr/bin joined (binary files).
+With TOLMABIN_BENCH_BEFORE naming another checkout with its library built
+in its build/ (main, say), its rxgrep runs in the same rounds as "rxgrep
+before"."""
 
 import os
 import re
@@ -28,7 +35,11 @@ RXGREP = "rxgrep"
 GREP = "grep -P"
 RIPGREP = "ripgrep"
 # The goals, as rxgrep's time over grep's in the same round.
-MAX_TEXT_RATIO = 1.5     # -c and sparse -n on the headers
+MAX_TEXT_RATIO = 1.3     # -c and sparse -n on the headers
+MAX_LOCALE_RATIO = 1.2   # rxgrep in C.UTF-8 over rxgrep in C
+LOCALES = ("C", "C.UTF-8")
+BEFORE = "rxgrep before"
+BINARY_BYTES = 10_000_000
 MAX_RATIO = 2.0          # the others
 MAX_STARTUP_RATIO = 3.0  # start-up over an empty Regina program
 # Linear in the input: the time per byte at the larger size within this
@@ -86,6 +97,27 @@ def make_inputs(inputs):
                                      lambda b: b.replace(b"\n", b" ") + b"\n")
     for size in (ONLY_BYTES // 2, ONLY_BYTES):
         paths[("only", size)] = part("include-%d.h" % size, size)
+
+        def latin1(piece):
+            lines = piece.split(b"\n")
+            for i in range(7, len(lines), 50):
+                if len(lines[i]) > 3:
+                    lines[i] = lines[i][:len(lines[i]) // 2] + b"\xe9" + lines[i][len(lines[i]) // 2:]
+            return b"\n".join(lines)
+        paths[("latin1", size)] = part("latin1-%d.h" % size, size, latin1)
+    for size in (BINARY_BYTES // 2, BINARY_BYTES):
+        path = os.path.join(inputs, "binary-%d.bin" % size)
+        if not os.path.exists(path):
+            data = bytearray()
+            for name in sorted(os.listdir("/usr/bin")):
+                full = os.path.join("/usr/bin", name)
+                if os.path.isfile(full) and not os.path.islink(full):
+                    with open(full, "rb") as f:
+                        data += f.read(size - len(data))
+                if len(data) >= size:
+                    break
+            _write(path, bytes(data))
+        paths[("binary", size)] = path
     for size in (NUL_BYTES // 2, NUL_BYTES):
         path = os.path.join(inputs, "nul-%d.bin" % size)
         if not os.path.exists(path):
@@ -126,21 +158,30 @@ def make_inputs(inputs):
     return paths
 
 
-def _to_file(out_path, argv):
+def _to_file(out_path, argv, any_status=False):
     """argv under sh, its output to out_path; status 1 (no line selected)
-    counts as success."""
-    return ["sh", "-c", 'o=$1; shift; "$@" >"$o"; [ $? -le 1 ]', "sh", out_path] + argv
+    counts as success, and with any_status every status does (an earlier
+    rxgrep that stops with an error is timed as it stops)."""
+    check = "true" if any_status else "[ $? -le 1 ]"
+    return ["sh", "-c", 'o=$1; shift; "$@" >"$o"; ' + check, "sh", out_path] + argv
 
 
-def _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv):
+def _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv, locale="C", with_before=True):
     """rxgrep, grep (under the label GREP, also where it runs as grep -F)
-    and ripgrep when installed."""
+    and ripgrep when installed, in `locale`; rxgrep before when asked for."""
     rxgrep = [REGINA, "-a", os.path.join(ROOT, "tools", "rxgrep")]
+    where = {"LC_ALL": locale}
     programs = [(RXGREP, _to_file(os.path.join(out_dir, tag + ".rxgrep"), rxgrep + rx_args),
-                 package_env(p)),
-                (GREP, _to_file(os.path.join(out_dir, tag + ".grep"), grep_argv), {})]
+                 dict(package_env(p), **where)),
+                (GREP, _to_file(os.path.join(out_dir, tag + ".grep"), grep_argv), dict(where))]
+    before = os.environ.get("TOLMABIN_BENCH_BEFORE")
+    if before and with_before:
+        programs.append((BEFORE, _to_file(os.path.join(out_dir, tag + ".before"),
+                                          [REGINA, "-a", os.path.join(before, "tools", "rxgrep")] + rx_args,
+                                          any_status=True),
+                         dict(package_env(p), REGINA_ADDON_DIR=os.path.join(before, "build"), **where)))
     if rg_argv is not None and shutil.which("rg"):
-        programs.append((RIPGREP, _to_file(os.path.join(out_dir, tag + ".rg"), rg_argv), {}))
+        programs.append((RIPGREP, _to_file(os.path.join(out_dir, tag + ".rg"), rg_argv), dict(where)))
     return programs
 
 
@@ -154,6 +195,8 @@ def _check_outputs(programs, out_dir, tag, compare_rg):
             outputs[label] = f.read()
     if outputs[RXGREP] != outputs[GREP]:
         raise Failure("rxgrep job %s: rxgrep's output differs from grep's" % tag)
+    if BEFORE in outputs and outputs[BEFORE] != outputs[GREP]:
+        print("rxgrep job %s: rxgrep before printed other bytes than grep" % tag, file=sys.stderr)
     if compare_rg and RIPGREP in outputs and outputs[RIPGREP] != outputs[GREP]:
         raise Failure("rxgrep job %s: ripgrep's output differs from grep's" % tag)
     return outputs[GREP].count(b"\n")
@@ -181,6 +224,17 @@ def _tasks(paths):
                   [("%.1f MB" % (s / 1_000_000), s, ["-o", r"\w+", paths[("only", s)]],
                     ["grep", "-P", "-o", r"\w+", paths[("only", s)]],
                     ["rg", "-o", r"\w+", paths[("only", s)]], False) for s in sizes("only")]))
+    tasks.append(("latin1", "-c on headers with a Latin-1 byte in one line of 50", MAX_RATIO,
+                  [("%.1f MB" % (s / 1_000_000), s, ["-c", "include", paths[("latin1", s)]],
+                    ["grep", "-P", "-c", "include", paths[("latin1", s)]],
+                    ["rg", "-c", "include", paths[("latin1", s)]], False) for s in sizes("latin1")]))
+    tasks.append(("latin1o", r"-o '\w+' on headers with a Latin-1 byte in one line of 50", MAX_RATIO,
+                  [("%.1f MB" % (s / 1_000_000), s, ["-o", r"\w+", paths[("latin1", s)]],
+                    ["grep", "-P", "-o", r"\w+", paths[("latin1", s)]], None, False) for s in sizes("latin1")]))
+    tasks.append(("binary", "-c -i zzzqqq on the files of /usr/bin joined", MAX_RATIO,
+                  [("%d MB" % (s // 1_000_000), s, ["-c", "-i", "zzzqqq", paths[("binary", s)]],
+                    ["grep", "-P", "-c", "-i", "zzzqqq", paths[("binary", s)]], None, False)
+                   for s in sizes("binary")]))
     tasks.append(("line", "one line, -c", MAX_RATIO,
                   [("%d MB" % (s // 1_000_000), s, ["-c", count, paths[("line", s)]],
                     ["grep", "-P", "-c", count, paths[("line", s)]],
@@ -222,26 +276,45 @@ def job_rxgrep_jobs(p, runs):
             "is compared where its format is grep's).  Ratios are rxgrep's time over the "
             "other's, medians of the per-round ratios.\n"]
     targets = []
+    # TOLMABIN_BENCH_TASKS, a list of task names (count,sparse,...), runs
+    # those alone.
+    only = os.environ.get("TOLMABIN_BENCH_TASKS", "").split(",")
     for name, title, bound, sizes in _tasks(paths):
+        if only != [""] and name not in only:
+            continue
         per_byte = []
         for size_label, size, rx_args, grep_argv, rg_argv, compare_rg in sizes:
-            tag = "%s-%s" % (name, size)
-            programs = _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv)
-            lines = _check_outputs(programs, out_dir, tag, compare_rg)
-            print("rxgrep jobs, %s, %s: %d rounds" % (name, size_label, runs), file=sys.stderr)
-            times = rounds(programs, runs, lambda label, out: None)
-            text.append("### %s, %s (%d output lines)\n" % (title, size_label, lines))
-            text.append(timing_table(times, RXGREP))
-            text.append("")
-            r = ratio_median(times[0], RXGREP, GREP)
-            rg = (" (÷ ripgrep %.2f)" % ratio_median(times[0], RXGREP, RIPGREP)
-                  if RIPGREP in times[0] else "")
-            targets.append("| rxgrep %s, %s: ÷ %s%s | ≤ %.1f | %.2f | %s |"
-                           % (title, size_label, "grep -F" if name in ("strings", "words") else GREP, rg,
-                              bound, r, verdict(r <= bound)))
-            rx_time = sorted(times[0][RXGREP])[len(times[0][RXGREP]) // 2]
-            per_byte.append((size, rx_time))
-        if name in ("count", "line", "nul", "only") and len(per_byte) >= 2:
+            for locale in LOCALES:
+                tag = "%s-%s-%s" % (name, size, locale)
+                # main's rxgrep took 114 s over /usr/bin in C.UTF-8, to stop
+                # at an error: not timed there.
+                programs = _programs(p, out_dir, tag, rx_args, grep_argv, rg_argv, locale, name != "binaries")
+                # The same rounds hold rxgrep in C, for the ratio of the locales.
+                if locale != "C":
+                    c_programs = _programs(p, out_dir, tag + "-in-C", rx_args, grep_argv, None, "C")
+                    programs.append(("rxgrep in C", c_programs[0][1], c_programs[0][2]))
+                lines = _check_outputs(programs, out_dir, tag, compare_rg)
+                print("rxgrep jobs, %s, %s, %s: %d rounds" % (name, size_label, locale, runs), file=sys.stderr)
+                times = rounds(programs, runs, lambda label, out: None)
+                text.append("### %s, %s, LC_ALL=%s (%d output lines)\n" % (title, size_label, locale, lines))
+                text.append(timing_table(times, RXGREP))
+                text.append("")
+                r = ratio_median(times[0], RXGREP, GREP)
+                rg = (" (÷ ripgrep %.2f)" % ratio_median(times[0], RXGREP, RIPGREP)
+                      if RIPGREP in times[0] else "")
+                was = (" (before: %.2f)" % ratio_median(times[0], BEFORE, GREP) if BEFORE in times[0] else "")
+                targets.append("| rxgrep %s, %s, %s: ÷ %s%s%s | ≤ %.1f | %.2f | %s |"
+                               % (title, size_label, locale, "grep -F" if name in ("strings", "words") else GREP, rg, was,
+                                  bound, r, verdict(r <= bound)))
+                if locale != "C":
+                    lr = ratio_median(times[0], RXGREP, "rxgrep in C")
+                    targets.append("| rxgrep %s, %s: %s ÷ C | ≤ %.1f | %.2f | %s |"
+                                   % (title, size_label, locale, MAX_LOCALE_RATIO, lr,
+                                      verdict(lr <= MAX_LOCALE_RATIO)))
+                rx_time = sorted(times[0][RXGREP])[len(times[0][RXGREP]) // 2]
+                if locale == "C":
+                    per_byte.append((size, rx_time))
+        if name in ("count", "line", "nul", "only", "latin1") and len(per_byte) >= 2:
             (s1, t1), (s2, t2) = per_byte[0], per_byte[-1]
             growth = (t2 / s2) / (t1 / s1)
             targets.append("| rxgrep %s: time per byte at the larger size ÷ at the smaller | ≤ %.1f | %.2f | %s |"

@@ -24,6 +24,7 @@
 #include "pattern/match.h"
 #include "pattern/registry.h"
 #include "pattern/tables.h"
+#include "pattern/utf8.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ struct Letter {
 constexpr Letter kExecLetters[] = {{'A', pattern::exec_option::kAnchored},
                                    {'b', pattern::exec_option::kNotBol},
                                    {'e', pattern::exec_option::kNotEol},
-                                   {'g', pattern::exec_option::kNotEmpty}};
+                                   {'g', pattern::exec_option::kNotEmpty},
+                                   {'u', pattern::exec_option::kInvalidUtf}};
 
 bool exec_letters(std::string_view text, unsigned& options) {
   for (char c : text) {
@@ -289,8 +291,15 @@ void exec_step(const Input& in, const fuzz::reference::Code* reference) {
     FUZZ_CHECK(outcome.result == "-1");
     return;
   }
-  fuzz::reference::Answer expected = fuzz::reference::match(reference, subject_bytes, length, start_offset, options,
-                                                            kReferenceMatchLimit, kReferenceRecursionLimit);
+  // With u a subject that is not valid UTF-8 is matched around its
+  // invalid bytes (tests/rexx/ext_invalid_utf.rexx holds that to grep);
+  // the library alone has no such answer.  A valid one is matched as
+  // without u.
+  if ((options & pattern::exec_option::kInvalidUtf) != 0 && !pattern::valid_utf8(subject_bytes, length)) return;
+  fuzz::reference::Answer expected =
+      fuzz::reference::match(reference, subject_bytes, length, start_offset,
+                             options & ~pattern::exec_option::kInvalidUtf, kReferenceMatchLimit,
+                             kReferenceRecursionLimit);
   if (reached_limit(expected.status)) return;
 
   std::size_t got_offsets[2 * fuzz::reference::kPairs];

@@ -1,5 +1,6 @@
 // The exec letters of PCREExec: pattern::parse_exec_options held to the
-// four letters as written out here, and the handler's answers held to their
+// five letters as written out here (u changes nothing for a pattern
+// without 8), and the handler's answers held to their
 // effect: /a*/ on "baa" from position 1 matches (empty at 1, or "aa" at 2
 // under g) unless A and g together leave nothing.
 #include "fuzz/harness.h"
@@ -20,6 +21,7 @@ bool reference(std::string_view text, unsigned& options) {
       case 'b': options |= kNotBol; break;
       case 'e': options |= kNotEol; break;
       case 'g': options |= kNotEmpty; break;
+      case 'u': options |= kInvalidUtf; break;
       default: return false;
     }
   }

@@ -21,7 +21,9 @@
 #include "package/handler.h"
 #include "package/texts.h"
 #include "package/variables.h"
+#include "pattern/budget.h"
 #include "pattern/iterate.h"
+#include "pattern/options.h"
 
 namespace {
 
@@ -365,7 +367,107 @@ Code store_scan(const MatchArguments& args, const Letters& letters, const LineSc
   return store_block(args.name, scan.selection, letters, texts ? &layout : nullptr, scan.lines, next_offset);
 }
 
+// The lines of a block searched as the block: one search finds the next
+// line with a match, where line by line every line costs an attempt.  For
+// a pattern whose matches of a line are matches of the block there
+// (pattern::backend::searchable_as_block), selecting lines, not inverted,
+// without positions or texts, LF the only line end.  A match the search
+// finds inside one line is a match of that line; one that holds a LF (or
+// the CR before it, which the line leaves out without r) has the line
+// where it begins matched again as a line of its own.  The answer is
+// that of grep_lines; a library error of the search (a limit reached over
+// several lines, or invalid UTF-8 without u) gives the search up, and the
+// lines are matched one by one as if it had not run.
+Code grep_lines(const MatchArguments& args, const Letters& letters);
+
+bool may_search_as_block(const MatchArguments& args, const Letters& letters) {
+  bool unchecked_utf = pattern::is_utf8(args.target) && (args.options & pattern::exec_option::kInvalidUtf) == 0;
+  return pattern::searchable_as_block(args.target) && !unchecked_utf && !letters.invert && !letters.nul_ends_line &&
+         !letters.texts && !letters.named && !letters.joined && letters.positions == Positions::kNone;
+}
+
+// False when the search gave up; else `code` is the answer.
+bool grep_block_searched(const MatchArguments& args, const Letters& letters, Code& code) {
+  const char* block = args.subject != nullptr ? args.subject : "";
+  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
+  std::size_t at = args.start_offset;
+  unsigned long lines = 0;
+  Selection selection;
+  Offsets offsets;
+  Offsets line_offsets;
+  // A line held back (p) is never matched: the search ends with the last
+  // complete line, so that a long line read in growing blocks is not
+  // searched again in each.
+  std::size_t searched = length;
+  if (letters.hold_partial && at < length) {
+    const void* lf = memrchr(block + at, '\n', length - at);
+    searched = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
+  }
+  pattern::MatchCursor search = pattern::start_matches(args.target, block, searched, at, args.options, offsets.values,
+                                                       pattern::kReportedPairs);
+  // PCRE 8's valid runs of an invalid block would be found again from the
+  // block's start at every line.
+  if (search.split && !search.on_twin) return false;
+  pattern::MatchCursor line_cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options,
+                                                            line_offsets.values, pattern::kReportedPairs);
+  auto lines_in = [&](std::size_t from, std::size_t to) {
+    return static_cast<unsigned long>(std::count(block + from, block + to, '\n'));
+  };
+  while (at < length && !limit_reached(args, selection)) {
+    pattern::move_to(search, at);
+    std::size_t pairs = 0;
+    pattern::Step step = pattern::next_match(search, pairs);
+    if (step == pattern::Step::kError) return false;
+    std::size_t begin = step == pattern::Step::kMatch ? std::max(offsets.values[0], at) : searched;
+    // The line that holds the match, and the lines before it passed over.
+    std::size_t line = at;
+    if (begin > at) {
+      const void* lf = memrchr(block + at, '\n', std::min(begin, length) - at);
+      if (lf != nullptr) line = static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1;
+    }
+    lines += lines_in(at, line);
+    at = line;
+    if (at >= length) break;
+    if (step != pattern::Step::kMatch) {
+      // No line left that matches: the rest is read as grep_block reads it.
+      if (at < length && !letters.hold_partial) {
+        ++lines;
+        at = length;
+      }
+      break;
+    }
+    std::size_t end = find_byte(block, length, at, '\n');
+    if (end == length && letters.hold_partial) break;
+    std::size_t line_length = end - at;
+    if (end < length && !letters.keep_cr && line_length > 0 && block[end - 1] == '\r') --line_length;
+    bool trusted = offsets.values[1] <= at + line_length;
+    ++lines;
+    std::string_view text(block + at, line_length);
+    if (trusted && letters.count_only) {
+      ++selection.count;
+    } else if (trusted) {
+      selection.records.push_back({lines, text.data(), text.size(), at, selection.positions.size(), 0, 0, 0});
+      ++selection.count;
+    } else if (!consider(line_cursor, letters, text, lines, at, selection, line_offsets)) {
+      return false;
+    }
+    at = end < length ? end + 1 : length;
+  }
+  code = store_block(args.name, selection, letters, nullptr, lines, at);
+  return true;
+}
+
 Code grep_block(const MatchArguments& args, const Letters& letters) {
+  Code code = Code::kOk;
+  if (may_search_as_block(args, letters)) {
+    if (grep_block_searched(args, letters, code)) return code;
+    pattern::begin_call();  // the budget and the failure record as the call began
+  }
+  return grep_lines(args, letters);
+}
+
+// The lines of a block one by one.
+Code grep_lines(const MatchArguments& args, const Letters& letters) {
   const char* block = args.subject != nullptr ? args.subject : "";
   std::size_t length = args.subject != nullptr ? args.subject_length : 0;
   std::size_t at = args.start_offset;

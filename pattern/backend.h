@@ -29,6 +29,8 @@ struct CodeFacts {
   bool by_start = false;  // see steps_by_start
   bool anchored = false;  // see anchored_by_form
   bool skip_lf = false;   // see skips_lf_after_cr
+  bool attempt_start = false;  // \G: see valid_runs.h
+  bool block_searchable = false;  // see searchable_as_block
   std::size_t captures = 0;
 };
 
@@ -49,12 +51,13 @@ const char* library_version() noexcept;
 // (PCRE) and JIT code where `preparation` allows them and the library can.
 // `start_bound`: the pattern holds a backtracking verb or \G, as the
 // package's reading of it finds them, so that its searches are never taken
-// apart by start (steps_by_start).  Null with `message` and
-// the zero-based `error_offset` set when the library refuses; null with
-// `message` empty when no memory was left.
+// apart by start (steps_by_start); `reading`: the marks the facts keep
+// (holds_attempt_start, searchable_as_block, matches_within_lines).  Null
+// with `message` and the zero-based `error_offset` set when the library
+// refuses; null with `message` empty when no memory was left.
 Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool start_bound, std::string& message,
-              std::size_t& error_offset) noexcept;
+              const faults::Preparation& preparation, bool start_bound, const PatternReading& reading,
+              std::string& message, std::size_t& error_offset) noexcept;
 
 void release(Code* code) noexcept;
 
@@ -114,6 +117,18 @@ struct Attempt {
 MatchOutcome match_alone(const Code* code, bool use_match_data, const Attempt& attempt,
                          std::uint32_t match_limit) noexcept;
 
+// Whether the library itself matches a subject holding invalid UTF-8 the
+// way the letter u asks (PCRE2 10.34 and later: PCRE2_MATCH_INVALID_UTF).
+// Where it cannot, the package splits the subject into its valid runs.
+bool matches_invalid_utf() noexcept;
+
+// The pattern of `code` compiled again for subjects that may hold invalid
+// UTF-8, made at its first use and kept with `code` (released with it),
+// so that valid subjects keep the faster code.  Null when no memory was
+// left, or when matches_invalid_utf is false.  Its attempts take
+// kNoUtfCheck: it needs no check.
+const Code* invalid_utf_code(const Code* code) noexcept;
+
 // Why the calling thread's last failed attempt failed: the kind, the
 // library's message (valid until the thread's next attempt) and, for
 // invalid UTF-8, the one-based position of the first bad byte (else 0).
@@ -148,6 +163,15 @@ inline bool skips_lf_after_cr(const Code* code) noexcept { return facts_of(code)
 MatchStatus count_plain_matches(Session& session, const char* subject, std::size_t length, std::size_t& offset,
                                 unsigned options, unsigned long limit, unsigned long& count,
                                 std::uint32_t match_limit) noexcept;
+
+// Whether the pattern holds \G (the reading's mark given to compile).
+inline bool holds_attempt_start(const Code* code) noexcept { return facts_of(code).attempt_start; }
+
+// Whether a match of a line is a match of a block holding the line at the
+// same place (the reading found nothing that sees beyond a match: no
+// anchor, lookaround or verb), so that a search of the block finds every
+// line that matches, and a match that lies inside a line is one of the line's.
+inline bool searchable_as_block(const Code* code) noexcept { return facts_of(code).block_searchable; }
 
 // What the compiled pattern tells about itself.
 inline std::size_t capture_count(const Code* code) noexcept { return facts_of(code).captures; }

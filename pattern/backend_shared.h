@@ -21,6 +21,12 @@ namespace pattern::backend {
 // the others; a \G in a comment or a quoted run is none).
 inline bool may_step_by_start(bool anchored, bool start_bound) { return !anchored && !start_bound; }
 
+// The facts the reading of the pattern gives.
+inline void set_reading_facts(CodeFacts& facts, const PatternReading& reading) {
+  facts.attempt_start = reading.search_start;
+  facts.block_searchable = !reading.line_context;
+}
+
 // The calling thread's last failed attempt: the library's code and, for
 // invalid UTF-8, the one-based position of the first bad byte (else 0).
 struct FailureRecord {

@@ -72,7 +72,7 @@ CompileResult compile(const Delimited& pattern) noexcept {
       backend::Code* code =
           backend::compile(pattern.text, pattern.options, tables,
                            faults::preparation_for(reading, backend::library()),
-                           reading.control_verb || reading.search_start,
+                           reading.control_verb || reading.search_start, reading,
                            result.text, result.error_offset);
       if (code == nullptr) {
         result.library_refused = !result.text.empty();

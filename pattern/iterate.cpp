@@ -4,6 +4,7 @@
 #include "pattern/budget.h"
 #include "pattern/options.h"
 #include "pattern/registry.h"
+#include "pattern/utf8.h"
 
 namespace pattern {
 namespace {
@@ -33,6 +34,94 @@ bool step_over_character(MatchCursor& cursor) {
   return true;
 }
 
+// With the letter u: a valid subject is matched as ever, its check made
+// here once; another by the twin, or in its valid runs.
+void settle_encoding(MatchCursor& cursor) {
+  cursor.options = cursor.base_options;
+  cursor.split = false;
+  cursor.run_open = false;
+  cursor.runs_started = false;
+  if (cursor.on_twin) {
+    cursor.session = cursor.plain;
+    cursor.on_twin = false;
+  }
+  if (valid_utf8(cursor.subject, cursor.length)) {
+    cursor.unchecked = exec_option::kNoUtfCheck;
+    return;
+  }
+  cursor.split = true;
+  cursor.whole = cursor.subject;
+  cursor.whole_length = cursor.length;
+  if (!backend::matches_invalid_utf()) return;
+  if (!cursor.twin_begun) {
+    const backend::Code* twin = backend::invalid_utf_code(cursor.target->object->code);
+    if (twin == nullptr) {
+      cursor.finished = true;
+      cursor.status = MatchStatus::kNoMemory;
+      return;
+    }
+    cursor.twin = backend::begin_matching(twin, cursor.target->studied, cursor.pair_capacity);
+    cursor.twin_begun = true;
+  }
+  cursor.session = cursor.twin;
+  cursor.on_twin = true;
+  cursor.unchecked = exec_option::kNoUtfCheck;
+}
+
+Step next_in_subject(MatchCursor& cursor, std::size_t& pairs);
+
+// next_match over the runs of the subject (valid_runs.h), each a subject
+// of its own with ^ and $ only at the subject's edges.
+Step next_in_runs(MatchCursor& cursor, std::size_t& pairs) {
+  for (;;) {
+    if (!cursor.run_open) {
+      std::size_t from = cursor.offset;
+      // \G holds at no run after the first: the attempt there would have
+      // begun at the invalid byte before it.
+      bool found = false;
+      if (!cursor.finished && !cursor.runs_started) {
+        found = first_run(cursor.whole, cursor.whole_length, from, cursor.on_twin, cursor.run);
+      } else if (!cursor.finished && !cursor.on_twin && !backend::holds_attempt_start(cursor.session.code)) {
+        found = next_run(cursor.whole, cursor.whole_length, cursor.run);
+      }
+      if (!found) {
+        cursor.subject = cursor.whole;
+        cursor.length = cursor.whole_length;
+        cursor.finished = true;
+        return Step::kEnd;
+      }
+      if (!cursor.runs_started) from = from > cursor.run.begin ? from : cursor.run.begin;
+      else from = cursor.run.begin;
+      cursor.runs_started = true;
+      const ValidRun& run = cursor.run;
+      cursor.subject = cursor.whole + run.begin;
+      cursor.length = run.end - run.begin;
+      cursor.offset = from - run.begin;
+      cursor.options = cursor.base_options;
+      if (run.begin > 0) cursor.options |= exec_option::kNotBol;
+      if (run.end < cursor.whole_length) cursor.options |= exec_option::kNotEol;
+      cursor.reported = false;
+      cursor.last_end = 0;
+      cursor.retry = false;
+      cursor.unchecked = exec_option::kNoUtfCheck;
+      cursor.finished = false;
+      cursor.run_open = true;
+    }
+    Step step = next_in_subject(cursor, pairs);
+    if (step == Step::kError) return step;
+    if (step == Step::kMatch) {
+      std::size_t base = cursor.run.begin;
+      for (std::size_t i = 0; i < 2 * pairs; ++i) {
+        if (cursor.offsets[i] != kUnset) cursor.offsets[i] += base;
+      }
+      return step;
+    }
+    // The run is done; the last one ends the subject.
+    cursor.run_open = false;
+    cursor.finished = cursor.run.end >= cursor.whole_length;
+  }
+}
+
 }  // namespace
 
 MatchCursor start_matches(const Target& target, const char* subject, std::size_t length,
@@ -55,6 +144,10 @@ MatchCursor start_matches(const Target& target, const char* subject, std::size_t
   cursor.plain_by_library = bounded_by_library(code, options, cursor.match_limit);
   cursor.retry_by_library =
       bounded_by_library(code, options | exec_option::kNotEmptyAtStart | exec_option::kAnchored, cursor.match_limit);
+  cursor.base_options = options;
+  cursor.tolerant = (options & exec_option::kInvalidUtf) != 0 && cursor.utf8;
+  cursor.plain = cursor.session;
+  if (cursor.tolerant && !cursor.finished) settle_encoding(cursor);
   return cursor;
 }
 
@@ -69,9 +162,21 @@ void restart_matches(MatchCursor& cursor, const char* subject, std::size_t lengt
   cursor.retry = false;
   cursor.finished = start_offset > cursor.length;
   cursor.status = MatchStatus::kNoMatch;
+  if (cursor.tolerant && !cursor.finished) settle_encoding(cursor);
 }
 
 Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept {
+  if (cursor.status == MatchStatus::kNoMemory) {
+    record_status(cursor.status);
+    return Step::kError;
+  }
+  if (cursor.split) return next_in_runs(cursor, pairs);
+  return next_in_subject(cursor, pairs);
+}
+
+namespace {
+
+Step next_in_subject(MatchCursor& cursor, std::size_t& pairs) {
   while (!cursor.finished) {
     // \C can end a match inside a UTF-8 character, and an attempt that
     // starts there without the check is undefined in the library (PCREExec,
@@ -133,10 +238,27 @@ Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept {
   return Step::kEnd;
 }
 
+}  // namespace
+
+void move_to(MatchCursor& cursor, std::size_t offset) noexcept {
+  if (cursor.split) {
+    cursor.subject = cursor.whole;
+    cursor.length = cursor.whole_length;
+    cursor.run_open = false;
+    cursor.runs_started = false;
+  }
+  cursor.offset = offset;
+  cursor.finished = offset > cursor.length;
+  cursor.retry = false;
+  cursor.reported = false;
+  cursor.last_end = 0;
+}
+
 Step count_matches(MatchCursor& cursor, unsigned long limit, unsigned long& count) noexcept {
   std::size_t pairs = 0;
   while (!cursor.finished && (limit == 0 || count < limit)) {
-    if (!cursor.retry) {
+    // The fast path counts over the whole subject: not over runs.
+    if (!cursor.retry && !cursor.split && cursor.status != MatchStatus::kNoMemory) {
       unsigned long before = count;
       // A start that needs more than the free steps is left to next_match,
       // which draws them from the call's budget.

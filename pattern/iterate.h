@@ -15,6 +15,7 @@
 
 #include "pattern/backend.h"
 #include "pattern/match.h"
+#include "pattern/valid_runs.h"
 
 namespace pattern {
 
@@ -44,6 +45,24 @@ struct MatchCursor {
   bool retry_by_library = false;
   std::uint32_t match_limit = 0;
   MatchStatus status = MatchStatus::kNoMatch;
+  // The letter u with a UTF-8 pattern: a subject with invalid UTF-8 is
+  // matched by the library's twin of the pattern for it (`on_twin`, its
+  // session begun at the first such subject), or where the library has
+  // none in its valid runs (`split`): then subject, length and offset are
+  // those of the run (`run`) while next_match runs, and `whole` and
+  // `whole_length` the subject's.
+  bool tolerant = false;
+  bool on_twin = false;
+  bool twin_begun = false;
+  bool split = false;
+  bool run_open = false;
+  bool runs_started = false;
+  backend::Session plain;
+  backend::Session twin;
+  unsigned base_options = 0;
+  const char* whole = nullptr;
+  std::size_t whole_length = 0;
+  ValidRun run;
 };
 
 enum class Step {
@@ -54,6 +73,8 @@ enum class Step {
 
 // An iteration over `subject` (null reads as the empty subject) from
 // `start_offset` on; a start beyond the subject's end finds nothing.
+// With exec_option::kInvalidUtf in `options`, a subject of a UTF-8
+// pattern may hold invalid UTF-8 (valid_runs.h says how it is matched).
 // `target` must outlive the cursor.  The cursor uses the calling thread's
 // matching storage: it is advanced on the thread that started it.
 MatchCursor start_matches(const Target& target, const char* subject, std::size_t length,
@@ -74,6 +95,12 @@ void restart_matches(MatchCursor& cursor, const char* subject, std::size_t lengt
 // ended; a match such a \K makes that ends no later than the previous one is
 // passed over.
 Step next_match(MatchCursor& cursor, std::size_t& pairs) noexcept;
+
+// The next attempt of the iteration moved to `offset` of the subject (at
+// most its length), as a fresh search from there: what the iteration saw
+// before is forgotten.  For a search of a block of lines that passes over
+// the rest of a line once it has a match there.
+void move_to(MatchCursor& cursor, std::size_t offset) noexcept;
 
 // The matches next_match would find, up to `limit` of them (0: all), only
 // counted: `count` grows by each.  Runs of plain matches go through the

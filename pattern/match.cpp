@@ -8,6 +8,8 @@
 #include "pattern/number.h"
 #include "pattern/options.h"
 #include "pattern/registry.h"
+#include "pattern/utf8.h"
+#include "pattern/valid_runs.h"
 
 namespace pattern {
 
@@ -33,6 +35,39 @@ constexpr LetterTable make_letter_table() {
   return table;
 }
 constexpr LetterTable kLetterBits = make_letter_table();
+
+// One attempt with the letter u over a subject of a UTF-8 pattern that is
+// not valid UTF-8 (valid_runs.h): by the library's twin of the pattern, or
+// run by run.
+MatchOutcome match_tolerant(const Target& target, const backend::Attempt& attempt) {
+  const backend::Code* code = target.object->code;
+  bool twin = backend::matches_invalid_utf();
+  if (twin) {
+    code = backend::invalid_utf_code(code);
+    if (code == nullptr) return {MatchStatus::kNoMemory, 0};
+  }
+  ValidRun run;
+  if (!first_run(attempt.subject, attempt.length, attempt.start, twin, run)) return {MatchStatus::kNoMatch, 0};
+  std::size_t from = attempt.start > run.begin ? attempt.start : run.begin;
+  for (;;) {
+    backend::Attempt one = attempt;
+    one.subject = attempt.subject + run.begin;
+    one.length = run.end - run.begin;
+    one.start = from - run.begin;
+    one.options = attempt.options | exec_option::kNoUtfCheck;
+    if (run.begin > 0) one.options |= exec_option::kNotBol;
+    if (run.end < attempt.length) one.options |= exec_option::kNotEol;
+    MatchOutcome outcome = bounded_match_alone(code, target.studied, one);
+    if (outcome.status == MatchStatus::kMatch) {
+      for (std::size_t i = 0; i < 2 * outcome.pairs; ++i) {
+        if (attempt.offsets[i] != kUnset) attempt.offsets[i] += run.begin;
+      }
+    }
+    if (outcome.status != MatchStatus::kNoMatch || twin || backend::holds_attempt_start(code)) return outcome;
+    if (!next_run(attempt.subject, attempt.length, run)) return outcome;
+    from = run.begin;
+  }
+}
 
 }  // namespace
 
@@ -64,12 +99,19 @@ MatchOutcome match(const Target& target, const char* subject, std::size_t length
     return {MatchStatus::kError, 0};
   }
   const backend::Attempt attempt{subject, length, start_offset, options, offsets, pair_capacity};
-  MatchOutcome outcome = bounded_match_alone(target.object->code, target.studied, attempt);
+  bool tolerant = (options & exec_option::kInvalidUtf) != 0 && backend::is_utf(target.object->code) &&
+                  !valid_utf8(subject, length);
+  MatchOutcome outcome =
+      tolerant ? match_tolerant(target, attempt) : bounded_match_alone(target.object->code, target.studied, attempt);
   // A match or no match records nothing.
   if (outcome.status != MatchStatus::kMatch && outcome.status != MatchStatus::kNoMatch) record_status(outcome.status);
   return outcome;
 }
 
 bool is_utf8(const Target& target) noexcept { return backend::is_utf(target.object->code); }
+
+bool searchable_as_block(const Target& target) noexcept {
+  return backend::searchable_as_block(target.object->code);
+}
 
 }  // namespace pattern

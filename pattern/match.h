@@ -36,4 +36,7 @@ MatchOutcome match(const Target& target, const char* subject, std::size_t length
 // Whether `target` was compiled in UTF-8 mode.
 bool is_utf8(const Target& target) noexcept;
 
+// backend::searchable_as_block of the target's pattern.
+bool searchable_as_block(const Target& target) noexcept;
+
 }  // namespace pattern

@@ -34,6 +34,10 @@ inline constexpr unsigned kNotEmpty = 1u << 3;
 inline constexpr unsigned kNotEmptyAtStart = 1u << 4;
 inline constexpr unsigned kNoUtfCheck = 1u << 5;
 inline constexpr unsigned kAll = (1u << 6) - 1;
+// The letter u, outside kAll because no library bit stands for it: a
+// subject of a UTF-8 pattern may hold invalid UTF-8, matched around it
+// (pattern/valid_runs.h).  It changes nothing for a pattern without 8.
+inline constexpr unsigned kInvalidUtf = 1u << 6;
 }  // namespace exec_option
 
 struct OptionLetter {
@@ -57,6 +61,7 @@ inline constexpr OptionLetter kExecLetters[] = {
     {'b', exec_option::kNotBol},
     {'e', exec_option::kNotEol},
     {'g', exec_option::kNotEmpty},
+    {'u', exec_option::kInvalidUtf},
 };
 
 // ORs the bits of each letter of `text` into `bits`.  False at the first

@@ -165,6 +165,7 @@ class Reader {
   void escape() {
     char c = peek(1);
     at_ += 2;
+    if (c == 'A' || c == 'z' || c == 'Z' || c == 'G') marks_.line_context = true;
     if (c == 'Q') {
       quoted();
     } else if (c >= '1' && c <= '9') {
@@ -270,11 +271,13 @@ class Reader {
         bool setting = false;
         for (std::string_view name : kSettings) setting = setting || starts(at_ + 2, name);
         if (!setting) marks_.control_verb = true;
+        marks_.line_context = true;  // a verb, or (*CR) and the like changing what . and $ see
         std::size_t close = text_.find(')', at_);
         at_ = close == std::string_view::npos ? text_.size() : close + 1;
         return;
       }
       // PCRE2's (*pla: (*atomic: and the like: a group, read as an assertion.
+      marks_.line_context = true;
       at_ += 2;
       open(GroupKind::kLookaround);
       return;
@@ -290,6 +293,12 @@ class Reader {
       return;
     }
     if (option_setting()) return;
+    // Every (? group but (?: (?| (?> (?'name' (?P<name> and a named group
+    // sees beyond its text or calls out.
+    if (c != ':' && c != '|' && c != '>' && c != '\'' && c != 'P' &&
+        !(c == '<' && peek(3) != '=' && peek(3) != '!' && peek(3) != '*')) {
+      marks_.line_context = true;
+    }
     at_ += 3;
     switch (c) {
       case '=': case '!': case '*':
@@ -363,6 +372,10 @@ class Reader {
         ++at_;
         close();
         return;
+      case '^': case '$':
+        marks_.line_context = true;
+        ++at_;
+        return;
       default:
         ++at_;
         return;
@@ -395,11 +408,12 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.accept |= one.accept;
       all.subroutine_call |= one.subroutine_call;
       all.control_verb |= one.control_verb;
+      all.line_context |= one.line_context;
       if (one.nesting > all.nesting) all.nesting = one.nesting;
     }
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
-    all = PatternReading{true, true, true, true, true, true, true, true, true, text.size()};
+    all = PatternReading{true, true, true, true, true, true, true, true, true, true, text.size()};
   }
   return all;
 }

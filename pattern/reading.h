@@ -31,6 +31,13 @@ struct PatternReading {
   bool lookahead = false;
   // \G, the assertion of the position where the search began.
   bool search_start = false;
+  // Something that sees past the text it matches or depends on where the
+  // search began: ^, $, \A, \z, \Z, \G, a lookaround, a condition, a
+  // callout, a backtracking verb, a setting such as (*CR).  Without it a
+  // match of a line is a match of a block holding the line at the same
+  // place, and a match of the block inside a line is one of the line's, so
+  // a block's lines can be searched as the block.
+  bool line_context = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
   std::size_t nesting = 0;

@@ -1,11 +1,23 @@
 #include "pattern/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pattern {
 
 bool valid_utf8(const char* text, std::size_t length) noexcept {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   std::size_t i = 0;
   while (i < length) {
+    // ASCII eight bytes at a time: most text is.
+    if (i + 8 <= length) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     unsigned char c = p[i];
     if (c < 0x80) {
       ++i;

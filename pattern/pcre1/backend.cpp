@@ -210,7 +210,8 @@ bool jit_available() noexcept {
 const char* library_version() noexcept { return pcre_version(); }
 
 Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool start_bound, std::string& message,
+              const faults::Preparation& preparation, bool start_bound, const PatternReading& reading,
+              std::string& message,
               std::size_t& error_offset) noexcept {
   try {
     std::string terminated(text);  // pcre_compile wants a NUL
@@ -245,6 +246,7 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     facts.crlf = crlf;
     facts.anchored = (compiled_options & PCRE_ANCHORED) != 0;
     facts.by_start = may_step_by_start(facts.anchored, start_bound);
+    set_reading_facts(facts, reading);
     facts.skip_lf = crlf && has_cr_or_lf == 0;
     facts.captures = static_cast<std::size_t>(captures);
     auto* object = new (std::nothrow) Code{facts, code, extra, {}, {false, has_jit}};
@@ -270,6 +272,10 @@ void release(Code* code) noexcept {
   pcre_free(code->code);
   delete code;
 }
+
+// PCRE 8 has no mode for invalid UTF-8: the package splits the subject.
+bool matches_invalid_utf() noexcept { return false; }
+const Code* invalid_utf_code(const Code*) noexcept { return nullptr; }
 
 bool has_match_data(const Code* code) noexcept { return code->extra != nullptr; }
 

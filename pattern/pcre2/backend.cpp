@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <atomic>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,17 @@ struct Code {
   // JIT code is kept out unless asked for).
   bool jit[2];
   std::uint32_t interpreter_bits[2];
+  // What invalid_utf_code compiles its twin from, kept for a UTF-8 pattern
+  // only (null otherwise, and in the twin itself).  The tables outlive the
+  // code, which reads them at every match.
+  char* source;
+  std::size_t source_length;
+  unsigned options;
+  const unsigned char* tables;
+  faults::Preparation preparation;
+  bool start_bound;
+  PatternReading reading;
+  mutable std::atomic<Code*> twin;
 };
 static_assert(std::is_standard_layout_v<Code> && offsetof(Code, facts) == 0, "backend.h reads the facts first");
 
@@ -235,9 +247,13 @@ const char* library_version() noexcept {
   return text;
 }
 
-Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
-              const faults::Preparation& preparation, bool start_bound, std::string& message,
-              std::size_t& error_offset) noexcept {
+namespace {
+
+// compile, with `extra` library bits (PCRE2_MATCH_INVALID_UTF for a twin).
+Code* compile_with(std::string_view text, unsigned options, const unsigned char* tables,
+                   const faults::Preparation& preparation, bool start_bound, const PatternReading& reading,
+                   std::uint32_t extra, std::string& message,
+                   std::size_t& error_offset) noexcept {
   pcre2_compile_context* context = pcre2_compile_context_create(nullptr);
   if (context == nullptr) {
     message.clear();
@@ -249,7 +265,7 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   // refuse by default.
   pcre2_set_compile_extra_options(context, PCRE2_EXTRA_ALLOW_LOOKAROUND_BSK);
 #endif
-  std::uint32_t compile_options = map_options(kCompileNames, options);
+  std::uint32_t compile_options = map_options(kCompileNames, options) | extra;
   if (!preparation.start_optimize) compile_options |= PCRE2_NO_START_OPTIMIZE;
   int error = 0;
   PCRE2_SIZE offset = 0;
@@ -284,20 +300,85 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
   facts.crlf = crlf;
   facts.anchored = (all_options & PCRE2_ANCHORED) != 0;
   facts.by_start = may_step_by_start(facts.anchored, start_bound);
+  set_reading_facts(facts, reading);
   facts.skip_lf = crlf && info_number(code, PCRE2_INFO_HASCRORLF) == 0;
   facts.captures = info_number(code, PCRE2_INFO_CAPTURECOUNT);
-  auto* object = new (std::nothrow)
-      Code{facts, code, {false, jit}, {PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, PCRE2_NO_UTF_CHECK}};
+  auto* object = new (std::nothrow) Code;
+  char* source = nullptr;
+  bool keep_source = facts.utf && extra == 0 && matches_invalid_utf();
+  if (keep_source && object != nullptr) {
+    source = new (std::nothrow) char[text.size() + 1];
+    if (source == nullptr) {
+      delete object;
+      object = nullptr;
+    }
+  }
   if (object == nullptr) {
     pcre2_code_free(code);
     message.clear();
+    return nullptr;
   }
+  if (source != nullptr) std::memcpy(source, text.data(), text.size());
+  object->facts = facts;
+  object->code = code;
+  object->jit[0] = false;
+  object->jit[1] = jit;
+  object->interpreter_bits[0] = PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT;
+  object->interpreter_bits[1] = PCRE2_NO_UTF_CHECK;
+  object->source = source;
+  object->source_length = text.size();
+  object->options = options;
+  object->tables = tables;
+  object->preparation = preparation;
+  object->start_bound = start_bound;
+  object->reading = reading;
+  object->twin.store(nullptr, std::memory_order_relaxed);
   return object;
 }
 
+}  // namespace
+
+Code* compile(std::string_view text, unsigned options, const unsigned char* tables,
+              const faults::Preparation& preparation, bool start_bound, const PatternReading& reading,
+              std::string& message, std::size_t& error_offset) noexcept {
+  return compile_with(text, options, tables, preparation, start_bound, reading, 0, message, error_offset);
+}
+
+bool matches_invalid_utf() noexcept {
+#ifdef PCRE2_MATCH_INVALID_UTF
+  return true;
+#else
+  return false;
+#endif
+}
+
+const Code* invalid_utf_code(const Code* code) noexcept {
+  Code* twin = code->twin.load(std::memory_order_acquire);
+  if (twin != nullptr || code->source == nullptr) return twin;
+#ifdef PCRE2_MATCH_INVALID_UTF
+  std::string message;
+  std::size_t offset = 0;
+  Code* made = compile_with(std::string_view(code->source, code->source_length), code->options, code->tables,
+                            code->preparation, code->start_bound, code->reading, PCRE2_MATCH_INVALID_UTF, message,
+                            offset);
+  if (made == nullptr) return nullptr;
+  // Two threads may make one at once: the first stored is kept.
+  if (!code->twin.compare_exchange_strong(twin, made, std::memory_order_acq_rel)) {
+    release(made);
+    return twin;
+  }
+  return made;
+#else
+  return nullptr;
+#endif
+}
+
+
 void release(Code* code) noexcept {
   if (code == nullptr) return;
+  release(code->twin.load(std::memory_order_acquire));
   pcre2_code_free(code->code);
+  delete[] code->source;
   delete code;
 }
 

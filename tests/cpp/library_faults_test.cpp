@@ -98,7 +98,7 @@ std::string unremedied_answer(const LibraryFault& fault) {
   std::size_t error_offset = 0;
   pattern::backend::Code* code = pattern::backend::compile(delimited.text, delimited.options, nullptr,
                                                            pattern::faults::Preparation{}, reading.control_verb,
-                                                           message, error_offset);
+                                                           reading, message, error_offset);
   if (code == nullptr) return "refused: " + message;
   std::vector<std::size_t> offsets(2 * pattern::kReportedPairs);
   std::string subject(fault.subject);
