@@ -31,6 +31,7 @@ lrwxrwxrwx $addon/libTOLMABIN.so -> libtolmabin.so
 -rw-r--r-- /usr/share/doc/tolmabin/extensions.md.gz
 -rw-r--r-- /usr/share/doc/tolmabin/rxgrep.md.gz
 -rw-r--r-- /usr/share/man/man1/rxgrep.1.gz
+-rw-r--r-- /usr/share/man/man3/tolmabin.3rexx.gz
 LIST
 # dpkg-deb -c: "lrwxrwxrwx root/root 0 2026-01-01 00:00 ./usr/lib/x/libTOLMABIN.so -> libtolmabin.so"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { mode = $1; $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); sub(/^\./, ""); print mode " " $0 }' |
