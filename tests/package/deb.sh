@@ -29,6 +29,9 @@ lrwxrwxrwx $addon/libTOLMABIN.so -> libtolmabin.so
 -rw-r--r-- /usr/share/doc/tolmabin/changelog.gz
 -rw-r--r-- /usr/share/doc/tolmabin/copyright
 -rw-r--r-- /usr/share/doc/tolmabin/extensions.md.gz
+-rw-r--r-- /usr/share/doc/tolmabin/install.md.gz
+-rw-r--r-- /usr/share/doc/tolmabin/performance.md.gz
+-rw-r--r-- /usr/share/doc/tolmabin/tests.md.gz
 -rw-r--r-- /usr/share/doc/tolmabin/rxgrep.md.gz
 -rw-r--r-- /usr/share/man/man1/rxgrep.1.gz
 -rw-r--r-- /usr/share/man/man3/tolmabin.3rexx.gz
