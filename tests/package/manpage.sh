@@ -1,15 +1,22 @@
 #!/bin/sh
-# manpage.sh PAGE FUNCTIONS CHANGELOG: the built manual page of the
-# functions, tolmabin(3rexx), against what it is made from: every function
-# of FUNCTIONS (package/functions.def) has an entry in its reference (a
-# tagged paragraph that begins with the call form, "PCREExec("), its header
-# names the version of CHANGELOG's top entry, and man formats it without a
+# manpage.sh PAGE SOURCE: the built manual page of the functions,
+# tolmabin(3rexx), against what it is made from in the checkout SOURCE:
+# tools/man-functions --strict finds no problem in the Markdown (the build
+# only warns of one), every function
+# of package/functions.def has an entry in its reference (a tagged
+# paragraph that begins with the call form, "PCREExec("), its header names
+# the version of debian/changelog's top entry, and man formats it without a
 # message at 80 columns and at lintian's 120, with lintian's own command.
 # Exits 77 (skipped) where man is not installed.
 set -eu
-page=$1 functions=$2 changelog=$3
-command -v man >/dev/null 2>&1 || { echo "manpage: skipped: man is not installed"; exit 77; }
+page=$1 source=$2
+functions=$source/package/functions.def changelog=$source/debian/changelog
 status=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+perl "$source/tools/man-functions" "$source" "$work/page" --strict ||
+  { echo "manpage: tools/man-functions found problems in the Markdown"; status=1; }
+command -v man >/dev/null 2>&1 || { echo "manpage: skipped: man is not installed"; exit 77; }
 # The call forms are the lines after ".TP" that open with a function's name.
 tags=$(awk 'tp { print } { tp = ($0 == ".TP") }' "$page")
 for name in $(sed -n 's/^TOLMABIN_FUNCTION(\([A-Za-z]*\),.*/\1/p' "$functions"); do
