@@ -25,13 +25,19 @@ cat >"$work/expected" <<LIST
 -rw-r--r-- $addon/libtolmabin.so
 lrwxrwxrwx $addon/libTOLMABIN.so -> libtolmabin.so
 -rwxr-xr-x /usr/bin/rxgrep
--rw-r--r-- /usr/share/doc/tolmabin/README.md.gz
 -rw-r--r-- /usr/share/doc/tolmabin/changelog.gz
 -rw-r--r-- /usr/share/doc/tolmabin/copyright
--rw-r--r-- /usr/share/doc/tolmabin/extensions.md.gz
--rw-r--r-- /usr/share/doc/tolmabin/rxgrep.md.gz
 -rw-r--r-- /usr/share/man/man1/rxgrep.1.gz
+-rw-r--r-- /usr/share/man/man3/tolmabin.3rexx.gz
 LIST
+# The documents of debian/tolmabin.docs; dh_compress compresses those of
+# more than 4 KiB (find's -size +4k) and leaves the smaller ones as they are.
+while read -r doc; do
+  [ -n "$doc" ] || continue
+  name=/usr/share/doc/tolmabin/$(basename "$doc")
+  [ "$(wc -c <"$source/$doc")" -le 4096 ] || name=$name.gz
+  echo "-rw-r--r-- $name"
+done <"$source/debian/tolmabin.docs" >>"$work/expected"
 # dpkg-deb -c: "lrwxrwxrwx root/root 0 2026-01-01 00:00 ./usr/lib/x/libTOLMABIN.so -> libtolmabin.so"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { mode = $1; $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); sub(/^\./, ""); print mode " " $0 }' |
   sort -k 2 >"$work/contents"
