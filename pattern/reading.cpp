@@ -176,6 +176,8 @@ class Reader {
       refer(0);
     } else if (c == 'c') {
       if (at_ < text_.size()) ++at_;  // \c takes the next character, whatever it is
+    } else if (c == 'R') {
+      marks_.newline_sequence = true;
     }
   }
 
@@ -197,6 +199,34 @@ class Reader {
     return 0;
   }
 
+  // Whether the escape at `from` (the backslash) inside a class names a
+  // character above U+00FF: \x{...} \o{...} \N{U+...} with a value over
+  // FF.  Too many digits count as wide, which the library refuses anyway.
+  bool wide_escape(std::size_t from) const {
+    char kind = from + 1 < text_.size() ? text_[from + 1] : '\0';
+    std::size_t digits = from + 3;
+    unsigned base = 16;
+    if (kind == 'o' && starts(from + 2, "{")) {
+      base = 8;
+    } else if (kind == 'N' && starts(from + 2, "{U+")) {
+      digits = from + 5;
+    } else if (kind != 'x' || !starts(from + 2, "{")) {
+      return false;
+    }
+    unsigned long value = 0;
+    for (std::size_t i = digits; i < text_.size() && text_[i] != '}'; ++i) {
+      char d = text_[i];
+      unsigned digit = d >= '0' && d <= '9' ? static_cast<unsigned>(d - '0')
+                       : d >= 'a' && d <= 'f' ? static_cast<unsigned>(d - 'a' + 10)
+                       : d >= 'A' && d <= 'F' ? static_cast<unsigned>(d - 'A' + 10)
+                                              : base;
+      if (digit >= base) return false;  // not a number: the library refuses it or reads it otherwise
+      value = value * base + digit;
+      if (value > 0xFF) return true;
+    }
+    return false;
+  }
+
   void character_class() {
     ++at_;
     if (peek() == '^') ++at_;
@@ -212,16 +242,26 @@ class Reader {
       if (c == '\\') {
         if (peek(1) == 'Q') {
           at_ += 2;
+          std::size_t from = at_;
           quoted();
+          for (std::size_t i = from; i < at_; ++i) wide_byte(text_[i]);
         } else {
+          if (wide_escape(at_)) marks_.wide_class = true;
           at_ += 2;
         }
       } else if (c == '[' && posix_end(at_) != 0) {
         at_ = posix_end(at_);
       } else {
+        wide_byte(c);
         ++at_;
       }
     }
+  }
+
+  // A literal byte of a class: a UTF-8 lead byte of U+0100 or above (C4
+  // to F4, and what no UTF-8 has: generous).
+  void wide_byte(char c) {
+    if (static_cast<unsigned char>(c) >= 0xC4) marks_.wide_class = true;
   }
 
   // Option letters after (? up to ) or :, applied to x; false when the
@@ -273,6 +313,7 @@ class Reader {
         return;
       }
       // PCRE2's (*pla: (*atomic: and the like: a group, read as an assertion.
+      if (starts(at_ + 2, "atomic")) marks_.atomic_group = true;
       at_ += 2;
       open(GroupKind::kLookaround);
       return;
@@ -335,6 +376,10 @@ class Reader {
         branch_reset_ = true;
         open(GroupKind::kOther);
         return;
+      case '>':
+        marks_.atomic_group = true;
+        open(GroupKind::kOther);
+        return;
       default:
         open(GroupKind::kOther);  // (?: (?> (?C and anything unknown
         return;
@@ -392,11 +437,16 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.accept |= one.accept;
       all.subroutine_call |= one.subroutine_call;
       all.control_verb |= one.control_verb;
+      all.atomic_group |= one.atomic_group;
+      all.newline_sequence |= one.newline_sequence;
+      all.wide_class |= one.wide_class;
       if (one.nesting > all.nesting) all.nesting = one.nesting;
     }
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
-    all = PatternReading{true, true, true, true, true, true, true, true, text.size()};
+    all = PatternReading{true, true, true, true, true, true, true, true};
+    all.atomic_group = all.newline_sequence = all.wide_class = true;
+    all.nesting = text.size();
   }
   return all;
 }
