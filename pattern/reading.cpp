@@ -21,6 +21,7 @@ struct Frame {
   bool extended;  // x as it was before the group opened, restored at its close
   GroupKind kind;
   unsigned number;  // of a capturing group
+  bool dot_star;    // holds . or \N repeated from zero without bound
 };
 
 class Reader {
@@ -119,7 +120,7 @@ class Reader {
 
   void open(GroupKind kind) {
     if (kind == GroupKind::kCapture && in_lookaround()) marks_.capture_in_lookaround = true;
-    frames_.push_back(Frame{extended_, kind, kind == GroupKind::kCapture ? ++captures_ : 0});
+    frames_.push_back(Frame{extended_, kind, kind == GroupKind::kCapture ? ++captures_ : 0, false});
     if (frames_.size() > marks_.nesting) marks_.nesting = frames_.size();
   }
 
@@ -143,10 +144,24 @@ class Reader {
     return n;
   }
 
+  // After . or \N ending at `from`: whether a quantifier from zero
+  // without bound follows, * *? *+ or {0,} (generously, any {0,...}).
+  bool dot_star_at(std::size_t from) const {
+    std::size_t q = skip_nothing(from);
+    return q < text_.size() && (text_[q] == '*' || starts(q, "{0,"));
+  }
+
+  void dot() {
+    if (!frames_.empty() && dot_star_at(at_)) frames_.back().dot_star = true;
+  }
+
   void close() {
+    bool dot_star = false;
     if (!frames_.empty()) {
       extended_ = frames_.back().extended;
+      dot_star = frames_.back().dot_star;
       frames_.pop_back();
+      if (dot_star && !frames_.empty()) frames_.back().dot_star = true;
     }
     std::size_t from = skip_nothing(at_);
     std::size_t q = quantifier_end(from);
@@ -154,7 +169,10 @@ class Reader {
     // Read generously: what stands for nothing between the quantifier and
     // its + as well.
     std::size_t plus = skip_nothing(q);
-    if (plus < text_.size() && text_[plus] == '+') marks_.possessive_group = true;
+    if (plus < text_.size() && text_[plus] == '+') {
+      marks_.possessive_group = true;
+      if (dot_star) marks_.possessive_dot_star = true;
+    }
   }
 
   void quoted() {
@@ -178,6 +196,8 @@ class Reader {
       if (at_ < text_.size()) ++at_;  // \c takes the next character, whatever it is
     } else if (c == 'R') {
       marks_.newline_sequence = true;
+    } else if (c == 'N' && peek() != '{') {
+      dot();  // \N, any character but a newline, as . is
     }
   }
 
@@ -406,6 +426,10 @@ class Reader {
         ++at_;
         close();
         return;
+      case '.':
+        ++at_;
+        dot();
+        return;
       default:
         ++at_;
         return;
@@ -430,6 +454,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
     for (Newline newline : kNewlines) {
       PatternReading one = Reader(text, (options & compile_option::kExtended) != 0, newline).read();
       all.possessive_group |= one.possessive_group;
+      all.possessive_dot_star |= one.possessive_dot_star;
       all.back_reference |= one.back_reference;
       all.capture_in_lookaround |= one.capture_in_lookaround;
       all.lookahead |= one.lookahead;
@@ -445,7 +470,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
     all = PatternReading{true, true, true, true, true, true, true, true};
-    all.atomic_group = all.newline_sequence = all.wide_class = true;
+    all.atomic_group = all.newline_sequence = all.wide_class = all.possessive_dot_star = true;
     all.nesting = text.size();
   }
   return all;

@@ -39,6 +39,9 @@ struct PatternReading {
   // 8 says: without it the bytes are read as a wide character all the
   // same, which only adds the mark).
   bool wide_class = false;
+  // A group repeated possessively that holds . or \N repeated from zero
+  // without bound (.* .*? .{0,}), anywhere inside it: (?:.*?)++ (a.*)*+.
+  bool possessive_dot_star = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
   std::size_t nesting = 0;
