@@ -97,10 +97,11 @@ const LibraryFault kLibraryFaults[] = {
      "under the letter 8, a repeat of a class that names characters above U+00FF (or an item before one) is made "
      "possessive next to an item that matches what it matched: /[w-]?[^\\x{100}\\x{3ff}]/8 misses -",
      "/[w-]?[^\\x{100}\\x{3ff}]/8", "-", "", false, "-1", "2 1 2", "2 1 2", "2 1 2"},
-    {"start-possessive-lazy-group", Mark::kPossessiveGroup, kBoth, kPcre1, kSeenBoth, Part::kStartUp,
+    {"start-possessive-dot-star", Mark::kPossessiveDotStar, kBoth, kPcre1, kSeenBoth, Part::kStartUp,
      Remedy::kNoStartOptimize,
-     "a group that begins with a lazy repeat, repeated possessively, gets start-up facts that skip the start "
-     "positions where the group matches empty: /(?:.*?)++x/ and /(.*?)++b/ find no match",
+     "a pattern that begins with .* inside a group repeated possessively is taken as anchored (at the start or "
+     "after a newline), as if the group could give back what .* took: /(?:.*?)++x/, /(.*?)++b/ and "
+     "/(?:.{0,}?)++x/ find no match",
      "/(?:.*?)++x/", "abx", "", false, "-1", "2 3 4", "2 3 4", "2 3 4"},
     {"jit-atomic-start", Mark::kAtomicGroup, kPcre2, kPcre2, kSeen2, Part::kJit, Remedy::kNoStartOptimize,
      "PCRE2's JIT, with the start-up optimisations, matches an atomic group that begins the pattern by an "
@@ -135,6 +136,7 @@ bool has_mark(const PatternReading& reading, Mark mark) noexcept {
     case Mark::kAtomicGroup: return reading.atomic_group;
     case Mark::kNewlineSequence: return reading.newline_sequence;
     case Mark::kWideClass: return reading.wide_class;
+    case Mark::kPossessiveDotStar: return reading.possessive_dot_star;
   }
   return true;
 }

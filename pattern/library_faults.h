@@ -37,6 +37,7 @@ enum class Mark {
   kAtomicGroup,
   kNewlineSequence,
   kWideClass,
+  kPossessiveDotStar,
 };
 
 // Which part of the library answers wrongly.

@@ -190,9 +190,8 @@ TEST(LibraryFaults, TheReadmeNamesEveryRowAndNoOther) {
 // from the table, which the derivation must keep.
 // Columns: pattern text, library, JIT allowed, study allowed, start-up
 // optimisations allowed, auto-possessification allowed.  A group repeated
-// possessively has since lost the start-up optimisations and the
-// auto-possessification too (start-possessive-lazy-group,
-// auto-possess-before-possessive-group).
+// possessively has since lost the auto-possessification too
+// (auto-possess-before-possessive-group).
 struct RoutingRow {
   const char* text;
   pattern::faults::Library library;
@@ -205,8 +204,8 @@ struct RoutingRow {
 constexpr RoutingRow kFormerRouting[] = {
     {"a+b", pattern::faults::kPcre1, true, true, true},
     {"a+b", pattern::faults::kPcre2, true, true, true},
-    {"(a)*+", pattern::faults::kPcre1, false, true, false, false},
-    {"(a)*+", pattern::faults::kPcre2, false, true, false, false},
+    {"(a)*+", pattern::faults::kPcre1, false, true, true, false},
+    {"(a)*+", pattern::faults::kPcre2, false, true, true, false},
     {"(?=(a))", pattern::faults::kPcre1, false, true, false},
     {"(?!(a))", pattern::faults::kPcre2, false, true, true},
     {"(a)\\1", pattern::faults::kPcre1, false, false, true},
@@ -236,12 +235,21 @@ TEST(LibraryFaults, FormerBugsTheRoutingBeforeTheTable) {
 // the pattern as the library reads it: a comment or quoted text neither
 // sets nor hides a mark.  Columns as above.
 constexpr RoutingRow kConstructRouting[] = {
-    {"a*(c)?+a", pattern::faults::kPcre1, false, true, false, false},
+    {"a*(c)?+a", pattern::faults::kPcre1, false, true, true, false},
     {"(?:.*?)++x", pattern::faults::kPcre2, false, true, false, false},
+    {"(?:.*?)++x", pattern::faults::kPcre1, false, true, false, false},
+    {"((?:.{0,}?))++x", pattern::faults::kPcre1, false, true, false, false},  // inside, nested
+    {"(?:\\N*)++x", pattern::faults::kPcre2, false, true, false, false},
+    {"(?:.*)x(a)++", pattern::faults::kPcre2, false, true, true, false},  // .* outside the possessive group
+    {"(?:.?)++x", pattern::faults::kPcre2, false, true, true, false},
+    {"(?:[.]*)++x", pattern::faults::kPcre2, false, true, true, false},
+    {"(?:\\.*)++x", pattern::faults::kPcre2, false, true, true, false},
+    {"(?:\\Q.*\\E)++x", pattern::faults::kPcre2, false, true, true, false},
+    {"(?:.(?#c)*)++x", pattern::faults::kPcre1, false, true, false, false},
     {"a*c?+a", pattern::faults::kPcre2, true, true, true, true},  // a possessive item, no group
     {"(?#(a)*+)a", pattern::faults::kPcre1, true, true, true, true},
     {"\\Q(a)*+\\E", pattern::faults::kPcre2, true, true, true, true},
-    {"(a)(?#x)*+", pattern::faults::kPcre2, false, true, false, false},
+    {"(a)(?#x)*+", pattern::faults::kPcre2, false, true, true, false},
     {"\\R?\\s", pattern::faults::kPcre1, true, true, true, false},
     {"\\R?\\s", pattern::faults::kPcre2, true, true, true, false},
     {"\\Q\\R\\E?\\s", pattern::faults::kPcre2, true, true, true, true},
