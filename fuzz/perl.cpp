@@ -100,7 +100,8 @@ class Grammar {
 
   // Where an item stands: inside a repeated group, inside one repeated
   // possessively, inside a lookaround (no \K there: PCRE2 refuses it by
-  // default and the start it sets would be outside the match).
+  // default and the start it sets would be outside the match; nor in a
+  // repeated group, see below).
   struct Place {
     bool in_repeat = false;
     bool in_possessive = false;
@@ -182,7 +183,11 @@ class Grammar {
       }
       case 18: built_.text += "\\R"; break;
       case 19:
-        if (!place.in_lookaround) {
+        // Not in a repeated group: Perl keeps the start a \K set in an
+        // iteration that the match then gave back, or in an empty one
+        // (/((?:x*\K)*+[^a]*){0,2}$/ on "ccc" starts at 3 in Perl, at 0 in
+        // PCRE), a difference of the engines outside the libraries' faults.
+        if (!place.in_lookaround && !place.in_repeat) {
           built_.text += "\\K";
           nullable = true;
           quantifiable = false;
