@@ -272,6 +272,16 @@ constexpr RoutingRow kConstructRouting[] = {
     {"\\x{100}[a]", pattern::faults::kPcre1, true, true, true, true},  // wide, but no class
     {"[\xC3\xA9]", pattern::faults::kPcre1, true, true, true, true},  // U+00E9
     {"(?#[\\x{100}])a", pattern::faults::kPcre1, true, true, true, true},
+    // The patterns of bench/'s dense-count, per-line and records jobs keep
+    // everything the library makes.
+    {"a", pattern::faults::kPcre1, true, true, true, true},
+    {"a", pattern::faults::kPcre2, true, true, true, true},
+    {"^(\\S+) \\S+ \\S+ \\[[^\\]]+\\] \"GET (\\S+) HTTP/[0-9.]+\" 200 (\\d+)", pattern::faults::kPcre1, true, true,
+     true, true},
+    {"^(\\S+) \\S+ \\S+ \\[[^\\]]+\\] \"GET (\\S+) HTTP/[0-9.]+\" 200 (\\d+)", pattern::faults::kPcre2, true, true,
+     true, true},
+    {"^#define\\s+\\w+_MAX\\b", pattern::faults::kPcre1, true, true, true, true},
+    {"agggtaaa|tttaccct", pattern::faults::kPcre2, true, true, true, true},
 };
 
 TEST(LibraryFaults, TheConstructsRouteFromThePatternsReading) {
