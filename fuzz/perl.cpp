@@ -68,6 +68,7 @@ namespace {
 constexpr std::size_t kMaxSubject = 12;
 constexpr std::size_t kMaxAtoms = 16;
 constexpr int kMaxDepth = 3;
+constexpr unsigned kMaxAlternatives = 4;
 constexpr char kSubjectAlphabet[] = {'a', 'b', 'c', 'a', 'b', '1', ' ', '\n'};
 // é É ā Ā €, a and A, b, x and - (which some UTF-8 classes name).
 constexpr const char* kUtf8Alphabet[] = {"a", "A", "b", "1", " ", "\n", "\xC3\xA9", "\xC3\x89",
@@ -108,10 +109,13 @@ class Grammar {
     bool in_lookaround = false;
   };
 
-  // Writes an alternation; gives whether it can match the empty string.
+  // Writes an alternation of at most kMaxAlternatives; gives whether it
+  // can match the empty string.  Without the bound, empty alternatives
+  // cost no atom: /(?<g1>(?<g2>é{0,2}|||...){0,2}){0,2}/ with 36 of them
+  // took the library seconds per call (fuzz/corpus/perl/slow-empty-alternatives).
   bool alternation(int depth, Place place) {
     bool nullable = sequence(depth, place);
-    while (more() && next() % 5 == 0) {
+    for (unsigned alternatives = 1; alternatives < kMaxAlternatives && more() && next() % 5 == 0; ++alternatives) {
       built_.text += '|';
       nullable = sequence(depth, place) || nullable;
     }
