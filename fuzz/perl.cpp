@@ -69,6 +69,7 @@ constexpr std::size_t kMaxSubject = 12;
 constexpr std::size_t kMaxAtoms = 16;
 constexpr int kMaxDepth = 3;
 constexpr unsigned kMaxAlternatives = 4;
+constexpr unsigned long kWorkSteps = 2000000;
 constexpr char kSubjectAlphabet[] = {'a', 'b', 'c', 'a', 'b', '1', ' ', '\n'};
 // é É ā Ā €, a and A, b, x and - (which some UTF-8 classes name).
 constexpr const char* kUtf8Alphabet[] = {"a", "A", "b", "1", " ", "\n", "\xC3\xA9", "\xC3\x89",
@@ -519,6 +520,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string perls = ask_perl(request);
   FUZZ_CHECK(!perls.empty());  // the perl process ended
   if (perls == "E" || perls == "T") return 0;
+
+  // A smaller bound on each call's work than the package's default of
+  // 40,000,000 steps: three calls per input at the default took this
+  // target, built with its sanitizers, past libFuzzer's 10 s timeout on
+  // nested lazy repeats of empty alternatives.  A call that reaches it
+  // proves nothing, as one that reaches another library limit.
+  static const bool limited = fuzz::call(PCRELimit, {{"WORK"}, {std::to_string(kWorkSteps)}}).code == 0;
+  FUZZ_CHECK(limited);
 
   saa_host::drop_variables();
   std::string handle_name = "H";
