@@ -32,7 +32,12 @@
 //   such a group: PCRE2 undoes what it captured in a repetition that then
 //   failed, where Perl and PCRE keep it (README, "What changes with the
 //   PCRE2 backend"); only the captures are excused, the matches' own
-//   positions are still compared.
+//   positions are still compared;
+// - a capturing group inside a positive lookahead (no capture is written
+//   in a negative one): Perl keeps what the lookahead captured when the
+//   match backtracks past it, /.*?(?=(b(x?)|[^a])[ab])/ with //g keeping
+//   group 2 of the empty match before in the next one; again only the
+//   captures are excused.
 //
 // A side that refuses the pattern proves nothing and the input is passed;
 // so does one that gives up: a library limit, or perl taking longer than
@@ -83,6 +88,7 @@ struct Built {
   bool empty_lookahead = false;       // a positive lookahead that can match the empty string
   bool empty_possessive = false;      // a group that can match the empty string, repeated possessively
   bool capture_in_possessive = false; // a capturing group repeated possessively, or inside such a group
+  bool capture_in_lookahead = false;  // a capturing group inside a positive lookahead
   unsigned groups = 0;                // capturing groups
 };
 
@@ -238,6 +244,7 @@ class Grammar {
         bool possessive_here = possessive(group_quantifier);
         if (capturing && place.in_repeat) built_.capture_in_repeat = true;
         if (capturing && (place.in_possessive || possessive_here)) built_.capture_in_possessive = true;
+        if (capturing && place.in_lookaround) built_.capture_in_lookahead = true;
         if (kind == 4) ++negative_;
         Place inside{place.in_repeat || quantified_here, place.in_possessive || possessive_here,
                      place.in_lookaround || lookaround};
@@ -564,9 +571,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool excused = built.empty_bounded_repeat || built.capture_in_repeat || built.empty_lookahead;
 #if defined(TOLMABIN_FUZZ_PCRE1)
   excused = excused || built.empty_possessive;
-  bool captures_excused = false;
+  bool captures_excused = built.capture_in_lookahead;
 #else
-  bool captures_excused = built.capture_in_possessive;
+  bool captures_excused = built.capture_in_possessive || built.capture_in_lookahead;
 #endif
   if (ours != perl_matches) {
     if (excused) return 0;
