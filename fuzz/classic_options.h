@@ -28,12 +28,14 @@ inline int classic_compile_options(unsigned ours) {
 }
 
 // The options the package's PCRE 8 backend compiles `text` with: without
-// the start-up optimisations where a library fault of PCRE 8 asks so.
+// the start-up optimisations or the auto-possessification where a library
+// fault of PCRE 8 asks so.
 inline int classic_compile_options(std::string_view text, unsigned ours) {
   int bits = classic_compile_options(ours);
   pattern::faults::Preparation preparation =
       pattern::faults::preparation_for(pattern::read_pattern(text, ours), pattern::faults::kPcre1);
   if (!preparation.start_optimize) bits |= PCRE_NO_START_OPTIMIZE;
+  if (!preparation.auto_possess) bits |= PCRE_NO_AUTO_POSSESS;
   return bits;
 }
 

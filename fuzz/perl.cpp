@@ -24,23 +24,41 @@
 //   the start-up facts of the pattern from inside it, as PCRE 8.39 and
 //   PCRE2 10.42 did before the package routed around them, so that
 //   /(?=a?)./ misses "b" in Perl (a fault of Perl's, which the package's
-//   answer does not share).
+//   answer does not share);
+// - in the PCRE 8 build, a group that can match the empty string repeated
+//   possessively: PCRE 8.39's interpreter backtracks into it (the library
+//   fault possessive-optional-group-interpreter);
+// - in the PCRE2 build, a capturing group repeated possessively or inside
+//   such a group: PCRE2 undoes what it captured in a repetition that then
+//   failed, where Perl and PCRE keep it (README, "What changes with the
+//   PCRE2 backend"); only the captures are excused, the matches' own
+//   positions are still compared;
+// - a capturing group inside a positive lookahead (no capture is written
+//   in a negative one): Perl keeps what the lookahead captured when the
+//   match backtracks past it, /.*?(?=(b(x?)|[^a])[ab])/ with //g keeping
+//   group 2 of the empty match before in the next one; again only the
+//   captures are excused.
 //
 // A side that refuses the pattern proves nothing and the input is passed;
 // so does one that gives up: a library limit, or perl taking longer than
 // two seconds (it is then killed and started again).
 //
-// Input: byte 0 compile letters (bit 0 i, bit 1 m, bit 2 s), byte 1 the
-// replacement's tokens (their count and choice), then the bytes that drive
-// the grammar; the
-// subject is taken from the bytes after a byte FF, mapped onto a small
-// alphabet.
+// Input: byte 0 compile letters (bit 0 i, bit 1 m, bit 2 s, bit 3 8),
+// byte 1 the replacement's tokens (their count and choice), then the bytes
+// that drive the grammar; the subject is taken from the bytes after a byte
+// FF, mapped onto a small alphabet, under the letter 8 one with characters
+// of two and three bytes and capitals, so that i folds beyond ASCII.
+//
+// Under 8 Perl is given the letter a as well: the package's \d \w \s \b
+// are ASCII (no UCP), Perl's would be Unicode's, a difference the README
+// states.
 #include <signal.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -55,7 +73,12 @@ namespace {
 constexpr std::size_t kMaxSubject = 12;
 constexpr std::size_t kMaxAtoms = 16;
 constexpr int kMaxDepth = 3;
+constexpr unsigned kMaxAlternatives = 4;
+constexpr unsigned long kWorkSteps = 2000000;
 constexpr char kSubjectAlphabet[] = {'a', 'b', 'c', 'a', 'b', '1', ' ', '\n'};
+// é É ā Ā €, a and A, b, x and - (which some UTF-8 classes name).
+constexpr const char* kUtf8Alphabet[] = {"a", "A", "b", "1", " ", "\n", "\xC3\xA9", "\xC3\x89",
+                                         "\xC4\x81", "\xC4\x80", "\xE2\x82\xAC", "x", "-", "c"};
 
 // What the generator knows of the pattern it wrote.
 struct Built {
@@ -63,15 +86,18 @@ struct Built {
   bool empty_bounded_repeat = false;  // a group that can be empty, repeated with a bound or lazily
   bool capture_in_repeat = false;     // a capturing group inside a repeated group
   bool empty_lookahead = false;       // a positive lookahead that can match the empty string
+  bool empty_possessive = false;      // a group that can match the empty string, repeated possessively
+  bool capture_in_possessive = false; // a capturing group repeated possessively, or inside such a group
+  bool capture_in_lookahead = false;  // a capturing group inside a positive lookahead
   unsigned groups = 0;                // capturing groups
 };
 
 class Grammar {
  public:
-  Grammar(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  Grammar(const std::uint8_t* data, std::size_t size, bool utf) : data_(data), size_(size), utf_(utf) {}
 
   Built build() {
-    alternation(0, false);
+    alternation(0, Place{});
     built_.groups = opened_groups_;
     return built_;
   }
@@ -80,28 +106,50 @@ class Grammar {
   unsigned next() { return at_ < size_ ? data_[at_++] : 0; }
   bool more() const { return at_ < size_ && atoms_ < kMaxAtoms; }
 
-  // Writes an alternation; gives whether it can match the empty string.
-  bool alternation(int depth, bool in_repeat) {
-    bool nullable = sequence(depth, in_repeat);
-    while (more() && next() % 5 == 0) {
+  // Where an item stands: inside a repeated group, inside one repeated
+  // possessively, inside a lookaround (no \K there: PCRE2 refuses it by
+  // default and the start it sets would be outside the match; nor in a
+  // repeated group, see below).
+  struct Place {
+    bool in_repeat = false;
+    bool in_possessive = false;
+    bool in_lookaround = false;
+  };
+
+  // Writes an alternation of at most kMaxAlternatives; gives whether it
+  // can match the empty string.  Without the bound, empty alternatives
+  // cost no atom: /(?<g1>(?<g2>é{0,2}|||...){0,2}){0,2}/ with 36 of them
+  // took the library seconds per call (fuzz/corpus/perl/slow-empty-alternatives).
+  bool alternation(int depth, Place place) {
+    bool nullable = sequence(depth, place);
+    for (unsigned alternatives = 1; alternatives < kMaxAlternatives && more() && next() % 5 == 0; ++alternatives) {
       built_.text += '|';
-      nullable = sequence(depth, in_repeat) || nullable;
+      nullable = sequence(depth, place) || nullable;
     }
     return nullable;
   }
 
-  bool sequence(int depth, bool in_repeat) {
+  bool sequence(int depth, Place place) {
     bool nullable = true;
     unsigned length = more() ? next() % 4 : 0;
-    for (unsigned i = 0; i < length && more(); ++i) nullable = item(depth, in_repeat) && nullable;
+    for (unsigned i = 0; i < length && more(); ++i) nullable = item(depth, place) && nullable;
     return nullable;
   }
 
+  // The quantifiers, by number: 1 to 8 and 10 to 14 repeat (10 to 14
+  // possessively), 9 and 15 are none.
+  static bool repeats(unsigned q) { return q != 0 && q != 9 && q != 15; }
+  static bool possessive(unsigned q) { return q >= 10 && q <= 14; }
+  // A repeat with a bound or a lazy one (the possessive forms as their
+  // greedy ones): where Perl and PCRE end an empty iteration otherwise.
+  static bool bounded_or_lazy(unsigned q) { return (q >= 3 && q <= 8) || q == 12 || q == 13 || q == 14; }
+  static bool may_be_empty(unsigned q) { return q == 1 || q == 3 || q == 4 || q == 7 || q == 10 || q == 12 || q == 13; }
+
   // One atom or group with at most one quantifier; gives whether it can
   // match the empty string.
-  bool item(int depth, bool in_repeat) {
+  bool item(int depth, Place place) {
     ++atoms_;
-    unsigned choice = next() % 24;
+    unsigned choice = next() % 30;
     bool nullable = false;
     bool group = false;
     bool capturing = false;
@@ -127,36 +175,87 @@ class Grammar {
           // Only to a group closed before: a reference inside its own
           // group is a documented difference of PCRE 8 (README).  Groups
           // are numbered as they open, so the closed ones are kept by
-          // number: with (((a)b)\1 open, \1 would be inside group 1.
-          built_.text += "\\" + std::to_string(closed_numbers_[next() % closed_numbers_.size()]);
+          // number: with (((a)b)\1 open, \1 would be inside group 1.  A
+          // named group is also referred to by its name.
+          unsigned number = closed_numbers_[next() % closed_numbers_.size()];
+          bool named = std::find(named_numbers_.begin(), named_numbers_.end(), number) != named_numbers_.end();
+          built_.text += named && next() % 2 == 0 ? "\\k<g" + std::to_string(number) + ">"
+                                                   : "\\" + std::to_string(number);
           nullable = true;  // an unset or empty group
           break;
         }
         [[fallthrough]];
+      case 17: {
+        static const char* const kLookbehinds[] = {"(?<=\\d)", "(?<![ab])", "(?<=a|bc)", "(?<!\\s)", "(?<=^|b)"};
+        built_.text += kLookbehinds[next() % 5];
+        nullable = true;
+        quantifiable = false;
+        break;
+      }
+      case 18: built_.text += "\\R"; break;
+      case 19:
+        // Not in a repeated group: Perl keeps the start a \K set in an
+        // iteration that the match then gave back, or in an empty one
+        // (/((?:x*\K)*+[^a]*){0,2}$/ on "ccc" starts at 3 in Perl, at 0 in
+        // PCRE), a difference of the engines outside the libraries' faults.
+        if (!place.in_lookaround && !place.in_repeat) {
+          built_.text += "\\K";
+          nullable = true;
+          quantifiable = false;
+          break;
+        }
+        built_.text += 'b';
+        break;
+      case 20: case 21:
+        if (utf_) {
+          // é É ā Ā, classes of them, of characters above U+00FF and of
+          // their negation.
+          static const char* const kWide[] = {"\xC3\xA9", "\xC3\x89", "\xC4\x81", "\xC4\x80", "[a\xC3\xA9]",
+                                              "[^\xC4\x80]", "\\x{100}", "[\\x{100}-\\x{17f}]",
+                                              "[^\\x{100}\\x{3ff}]", "[w-]"};
+          built_.text += kWide[next() % 10];
+          break;
+        }
+        built_.text += choice == 20 ? "[^b]" : "[ac]";
+        break;
       default: {
         if (depth >= kMaxDepth) {
           built_.text += 'a';
           break;
         }
-        unsigned kind = next() % 5;  // capturing (two in five), (?:, (?=, (?!
+        // Capturing (two in seven), (?:, (?=, (?!, (?>, named (?<gN>.
+        unsigned kind = next() % 7;
         // No capture inside a negative assertion: what Perl keeps of one
         // there is a difference the README lists between the backends,
         // and outside this target's classes.
-        if (kind <= 1 && negative_ > 0) kind = 2;
+        if ((kind <= 1 || kind == 6) && negative_ > 0) kind = 2;
         group = true;
-        capturing = kind <= 1;
-        if (kind >= 3) quantifiable = false, nullable = true;
-        built_.text += kind <= 1 ? "(" : kind == 2 ? "(?:" : kind == 3 ? "(?=" : "(?!";
+        capturing = kind <= 1 || kind == 6;
+        bool lookaround = kind == 3 || kind == 4;
+        if (lookaround) quantifiable = false, nullable = true;
         unsigned number = capturing ? ++opened_groups_ : 0;
+        static const char* const kOpen[] = {"(", "(", "(?:", "(?=", "(?!", "(?>"};
+        built_.text += kind == 6 ? "(?<g" + std::to_string(number) + ">" : std::string(kOpen[kind]);
+        if (kind == 6) named_numbers_.push_back(number);
         // The quantifier this group gets is read first, so that the groups
         // inside know whether they sit in a repeated one.
-        group_quantifier = quantifiable && more() ? next() % 10 : 0;
-        bool quantified_here = group_quantifier >= 1 && group_quantifier <= 8;
-        if (capturing && in_repeat) built_.capture_in_repeat = true;
+        group_quantifier = quantifiable && more() ? next() % 16 : 0;
+        bool quantified_here = repeats(group_quantifier);
+        bool possessive_here = possessive(group_quantifier);
+        if (capturing && place.in_repeat) built_.capture_in_repeat = true;
+        if (capturing && (place.in_possessive || possessive_here)) built_.capture_in_possessive = true;
+        if (capturing && place.in_lookaround) built_.capture_in_lookahead = true;
         if (kind == 4) ++negative_;
-        bool inner = alternation(depth + 1, in_repeat || quantified_here);
+        Place inside{place.in_repeat || quantified_here, place.in_possessive || possessive_here,
+                     place.in_lookaround || lookaround};
+        bool inner = alternation(depth + 1, inside);
+        // An atomic group often ends with an empty alternative.
+        if (kind == 5 && more() && next() % 3 == 0) {
+          built_.text += '|';
+          inner = true;
+        }
         if (kind == 4) --negative_;
-        if (kind <= 2) nullable = inner;
+        if (!lookaround) nullable = inner;
         if (kind == 3 && inner) built_.empty_lookahead = true;
         built_.text += ')';
         if (capturing) closed_numbers_.push_back(number);
@@ -164,12 +263,13 @@ class Grammar {
       }
     }
     if (!quantifiable) return nullable;
-    unsigned quantifier = group ? group_quantifier : more() ? next() % 10 : 0;
-    static const char* const kQuantifiers[] = {"", "*", "+", "?", "{0,2}", "{1,3}", "{2}", "*?", "+?", ""};
+    unsigned quantifier = group ? group_quantifier : more() ? next() % 16 : 0;
+    static const char* const kQuantifiers[] = {"",   "*",  "+",  "?",     "{0,2}",  "{1,3}", "{2}", "*?",
+                                               "+?", "",   "*+", "++",    "?+",     "{0,2}+", "{1,3}+", ""};
     built_.text += kQuantifiers[quantifier];
-    bool bounded_or_lazy = quantifier >= 3 && quantifier <= 8;
-    if (group && nullable && bounded_or_lazy) built_.empty_bounded_repeat = true;
-    if (quantifier == 1 || quantifier == 3 || quantifier == 4 || quantifier == 7) nullable = true;
+    if (group && nullable && bounded_or_lazy(quantifier)) built_.empty_bounded_repeat = true;
+    if (group && nullable && possessive(quantifier)) built_.empty_possessive = true;
+    if (may_be_empty(quantifier)) nullable = true;
     return nullable;
   }
 
@@ -178,7 +278,9 @@ class Grammar {
   std::size_t at_ = 0;
   std::size_t atoms_ = 0;
   unsigned opened_groups_ = 0;
+  bool utf_;
   std::vector<unsigned> closed_numbers_;  // numbers of the capturing groups closed so far
+  std::vector<unsigned> named_numbers_;   // numbers of the named ones
   int negative_ = 0;  // negative assertions open
   Built built_;
 };
@@ -205,18 +307,28 @@ while (my $line = <STDIN>) {
   my ($flags, $p, $s, $r) = split / /, $line;
   $p = unhex($p); $s = unhex($s); $r = unhex($r);
   $flags = '' if $flags eq '-';
+  # The letter 8: pattern and subject are UTF-8 text, the offsets bytes.
+  my $utf = ($flags =~ s/8//g);
+  if ($utf) { utf8::decode($p); utf8::decode($s); utf8::upgrade($s); $flags .= 'a'; }
   my $re = eval { $flags eq '' ? qr/$p/ : qr/(?$flags)$p/ };
   if (!defined $re) { print "E\n"; next; }
-  my $answer = eval { answer($re, $s, $r) };
+  my $answer = eval { answer($re, $s, $r, $utf) };
   print defined $answer ? $answer : "E", "\n";
 }
 sub answer {
-  my ($re, $s, $r) = @_;
+  my ($re, $s, $r, $utf) = @_;
+  # The byte offset of each character offset.
+  my @byte = (0);
+  for my $i (1 .. length $s) {
+    my $c = substr($s, $i - 1, 1);
+    utf8::encode($c) if $utf;
+    push @byte, $byte[-1] + length $c;
+  }
   my @matches;
   while ($s =~ /$re/g) {
     my @pairs;
     for my $g (0 .. $#-) {
-      push @pairs, defined $-[$g] ? ($-[$g], $+[$g]) : (-1, -1);
+      push @pairs, defined $-[$g] ? ($byte[$-[$g]], $byte[$+[$g]]) : (-1, -1);
     }
     push @matches, join(' ', scalar(@pairs) / 2, @pairs);
   }
@@ -226,6 +338,7 @@ sub answer {
   my @tokens = map { [substr($_, 0, 1), substr($_, 1)] } grep { length } split /\x00/, $r;
   my $t = $s;
   $t =~ s/$re/join('', map { $_->[0] eq 'L' ? $_->[1] : defined $-[$_->[1]] ? substr($s, $-[$_->[1]], $+[$_->[1]] - $-[$_->[1]]) : '' } @tokens)/ge;
+  utf8::encode($t) if $utf;
   return join(';', @matches) . '|' . unpack('H*', $t);
 }
 )PERL";
@@ -344,6 +457,23 @@ std::string ask_perl(const std::string& request) {
 
 std::string variable(const std::string& name) { return saa_host::variable(name).value_or("(unset)"); }
 
+// The matches of "n s e s e ...;..." with only their own start and end.
+std::string extents(const std::string& matches) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < matches.size()) {
+    std::size_t end = matches.find(';', at);
+    if (end == std::string::npos) end = matches.size();
+    unsigned long pairs = 0;
+    long begin = 0;
+    long finish = 0;
+    std::sscanf(matches.c_str() + at, "%lu %ld %ld", &pairs, &begin, &finish);
+    out += std::to_string(begin) + " " + std::to_string(finish) + ";";
+    at = end + 1;
+  }
+  return out;
+}
+
 [[noreturn]] void differ(const char* what, const Built& built, const std::string& flags, const std::string& subject,
                          const std::string& ours, const std::string& perls) {
   std::fprintf(stderr, "perl: %s differ for /%s/%s on \"%s\"\n  package: %s\n  perl:    %s\n", what,
@@ -359,15 +489,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unsigned tokens = data[1] % 6;
   std::size_t split_at = 2;
   while (split_at < size && data[split_at] != 0xFF) ++split_at;
-  Built built = Grammar(data + 2, split_at - 2).build();
+  bool utf = (letters & 8) != 0;
+  Built built = Grammar(data + 2, split_at - 2, utf).build();
   std::string subject;
   for (std::size_t i = split_at + 1; i < size && subject.size() < kMaxSubject; ++i) {
-    subject += kSubjectAlphabet[data[i] % sizeof kSubjectAlphabet];
+    if (utf) {
+      subject += kUtf8Alphabet[data[i] % (sizeof kUtf8Alphabet / sizeof kUtf8Alphabet[0])];
+    } else {
+      subject += kSubjectAlphabet[data[i] % sizeof kSubjectAlphabet];
+    }
   }
   std::string flags;
   if (letters & 1) flags += 'i';
   if (letters & 2) flags += 'm';
   if (letters & 4) flags += 's';
+  if (utf) flags += '8';
   // The replacement: literal x and -, $$, the whole match, and groups 1
   // and 2 where the pattern has them (a reference to a group it lacks is
   // refused with "8").
@@ -391,6 +527,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string perls = ask_perl(request);
   FUZZ_CHECK(!perls.empty());  // the perl process ended
   if (perls == "E" || perls == "T") return 0;
+
+  // A smaller bound on each call's work than the package's default of
+  // 40,000,000 steps: three calls per input at the default took this
+  // target, built with its sanitizers, past libFuzzer's 10 s timeout on
+  // nested lazy repeats of empty alternatives.  A call that reaches it
+  // proves nothing, as one that reaches another library limit.
+  static const bool limited = fuzz::call(PCRELimit, {{"WORK"}, {std::to_string(kWorkSteps)}}).code == 0;
+  FUZZ_CHECK(limited);
 
   saa_host::drop_variables();
   std::string handle_name = "H";
@@ -425,17 +569,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string perl_matches = perls.substr(0, perls.find('|'));
   std::string perl_subst = unhex(perls.substr(perls.find('|') + 1));
   bool excused = built.empty_bounded_repeat || built.capture_in_repeat || built.empty_lookahead;
+#if defined(TOLMABIN_FUZZ_PCRE1)
+  excused = excused || built.empty_possessive;
+  bool captures_excused = built.capture_in_lookahead;
+#else
+  bool captures_excused = built.capture_in_possessive || built.capture_in_lookahead;
+#endif
   if (ours != perl_matches) {
     if (excused) return 0;
-    differ("matches", built, flags, subject, ours, perl_matches);
+    if (!captures_excused || extents(ours) != extents(perl_matches)) {
+      differ("matches", built, flags, subject, ours, perl_matches);
+    }
   }
 
-  // PCRESubst with the same replacement.
+  // PCRESubst with the same replacement; where only the captures are
+  // excused, a replacement with no group but $0 is still compared.
   std::string out_name = "OUT";
   fuzz::Outcome subst = fuzz::call(PCRESubst, {{out_name}, {handle}, {subject}, {replacement}});
   FUZZ_CHECK(subst.result == "0" || subst.result == "-1");
   std::string substituted = variable("OUT");
-  if (substituted != perl_subst && !excused) differ("substitutions", built, flags, subject, substituted, perl_subst);
+  bool refers_to_groups = replacement.find("$1") != std::string::npos || replacement.find("$2") != std::string::npos;
+  if (substituted != perl_subst && !excused && !(captures_excused && refers_to_groups)) {
+    differ("substitutions", built, flags, subject, substituted, perl_subst);
+  }
 
   // PCRESplit: the pieces between Perl's matches.
   std::vector<std::string> expected;

@@ -158,12 +158,14 @@ inline std::uint32_t library_exec_options(unsigned ours) {
 }
 
 // The options the package's PCRE2 backend compiles `text` with: without
-// the start-up optimisations where a library fault of PCRE2 asks so.
+// the start-up optimisations or the auto-possessification where a library
+// fault of PCRE2 asks so.
 inline std::uint32_t library_compile_options(std::string_view text, unsigned ours) {
   std::uint32_t bits = library_compile_options(ours);
   pattern::faults::Preparation preparation =
       pattern::faults::preparation_for(pattern::read_pattern(text, ours), pattern::faults::kPcre2);
   if (!preparation.start_optimize) bits |= PCRE2_NO_START_OPTIMIZE;
+  if (!preparation.auto_possess) bits |= PCRE2_NO_AUTO_POSSESS;
   return bits;
 }
 

@@ -7,6 +7,7 @@ constexpr unsigned kBoth = kPcre1 | kPcre2;
 constexpr std::string_view kSeen1 = "PCRE 8.39";
 constexpr std::string_view kSeen2 = "PCRE2 10.42 (10.46 of Debian 13 not checked)";
 constexpr std::string_view kSeenBoth = "PCRE 8.39, PCRE2 10.42 (10.46 of Debian 13 not checked)";
+constexpr std::string_view kSeenAll = "PCRE 8.39, PCRE2 10.42, PCRE2 10.46";
 }  // namespace
 
 // Columns: name, mark, libraries it hits, library the example shows it on,
@@ -82,6 +83,39 @@ const LibraryFault kLibraryFaults[] = {
      "a pattern that begins with a lookahead that begins with .* under s is taken as anchored; no option of the "
      "library undoes it",
      "/(?=.*b)b/s", "ab", "", false, "-1", "-1", "2 2 3", "2 2 3"},
+    {"auto-possess-before-possessive-group", Mark::kPossessiveGroup, kBoth, kPcre1, kSeenAll, Part::kAutoPossess,
+     Remedy::kNoAutoPossess,
+     "a repeat followed by a group repeated possessively is made possessive as if the group had to match: "
+     "a* in /a*(c)?+a/ and a? in /(a?(b)?+)a/ keep the a that the last a needs",
+     "/a*(c)?+a/", "a", "", false, "-1", "2 1 2", "2 1 2", "2 1 2"},
+    {"auto-possess-newline-sequence", Mark::kNewlineSequence, kBoth, kPcre2, kSeenAll, Part::kAutoPossess,
+     Remedy::kNoAutoPossess,
+     "a repeated \\R is made possessive before \\s, which also matches a newline: /\\R?\\s/ and /\\R*\\s++/ miss a "
+     "lone newline",
+     "/\\R?\\s/", "\n", "", false, "-1", "2 1 2", "2 1 2", "2 1 2"},
+    {"auto-possess-wide-class", Mark::kWideClass, kPcre1, kPcre1, kSeen1, Part::kAutoPossess,
+     Remedy::kNoAutoPossess,
+     "under the letter 8, a repeat of a class that names characters above U+00FF (or an item before one) is made "
+     "possessive next to an item that matches what it matched: /[w-]?[^\\x{100}\\x{3ff}]/8 misses -",
+     "/[w-]?[^\\x{100}\\x{3ff}]/8", "-", "", false, "-1", "2 1 2", "2 1 2", "2 1 2"},
+    {"start-possessive-dot-star", Mark::kPossessiveDotStar, kBoth, kPcre2, kSeenAll, Part::kStartUp,
+     Remedy::kNoStartOptimize,
+     "a pattern that begins with .* inside a group repeated possessively is taken as anchored (at the start or "
+     "after a newline), as if the group could give back what .* took: /(?:.*?)++x/, /(.*?)++b/ and "
+     "/(?:.{0,}?)++x/ find no match",
+     "/(?:.*?)++x/", "abx", "", false, "-1", "2 3 4", "2 3 4", "2 3 4"},
+    {"jit-atomic-start", Mark::kAtomicGroup, kPcre2, kPcre2, "PCRE2 10.42 (10.46's JIT answers as Perl; the remedy stays)",
+     Part::kJit, Remedy::kNoStartOptimize,
+     "PCRE2's JIT, with the start-up optimisations, matches an atomic group that begins the pattern by an "
+     "alternative the group's first one excludes: /(?>a+|)[a]/ on aa matches at 2, /(?>x*|c)b/ on xcb at 2..3, "
+     "/(?>.+?)b/ finds nothing; the interpreter answers as Perl",
+     "/(?>a+|)[a]/", "aa", "", false, "2 2 3", "-1", "-1", "-1"},
+    {"possessive-optional-group-interpreter", Mark::kPossessiveGroup, kPcre1, kPcre1, kSeen1, Part::kInterpreter,
+     Remedy::kNone,
+     "PCRE 8.39's interpreter backtracks into a group that can match empty, repeated possessively: /(?:.|)?+x/ "
+     "matches x, where Perl, PCRE2 and PCRE 8.39's JIT find no match; the package keeps such patterns from the "
+     "JIT for possessive-group-capture, so the interpreter's answer stands",
+     "/(?:.|)?+x/", "x", "", false, "2 1 2", "2 1 2", "-1", "-1"},
     {"utf8-single-byte", Mark::kNoMark, kBoth, kPcre1, kSeenBoth, Part::kInterpreter, Remedy::kPackage,
      "\\C under the letter 8 ends a match inside a character, and an attempt from there without the UTF-8 "
      "check is undefined: the functions that find every match go on from the next character",
@@ -101,6 +135,10 @@ bool has_mark(const PatternReading& reading, Mark mark) noexcept {
     case Mark::kAccept: return reading.accept;
     case Mark::kCaptureInLookaround: return reading.capture_in_lookaround;
     case Mark::kLookahead: return reading.lookahead;
+    case Mark::kAtomicGroup: return reading.atomic_group;
+    case Mark::kNewlineSequence: return reading.newline_sequence;
+    case Mark::kWideClass: return reading.wide_class;
+    case Mark::kPossessiveDotStar: return reading.possessive_dot_star;
   }
   return true;
 }
@@ -120,6 +158,9 @@ Preparation preparation_for(const PatternReading& reading, Library library) noex
         break;
       case Remedy::kNoStartOptimize:
         preparation.start_optimize = false;
+        break;
+      case Remedy::kNoAutoPossess:
+        preparation.auto_possess = false;
         break;
       case Remedy::kPackage:
       case Remedy::kNone:

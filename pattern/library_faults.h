@@ -34,6 +34,10 @@ enum class Mark {
   kAccept,
   kCaptureInLookaround,
   kLookahead,
+  kAtomicGroup,
+  kNewlineSequence,
+  kWideClass,
+  kPossessiveDotStar,
 };
 
 // Which part of the library answers wrongly.
@@ -41,6 +45,9 @@ enum class Part {
   kJit,         // the JIT code
   kStudy,       // PCRE 8's study data (the minimum length)
   kStartUp,     // the start-up optimisations (first character, anchoring)
+  kAutoPossess, // the compiler's auto-possessification: a repeat made
+                // possessive where it reads that what follows cannot match
+                // what the repeat gave back
   kInterpreter  // the matcher itself, with or without JIT
 };
 
@@ -50,6 +57,8 @@ enum class Remedy {
   kNoStudy,          // no study data, so no JIT code either; PCRE2, which
                      // has no study, gets no JIT code
   kNoStartOptimize,  // compiled with the library's NO_START_OPTIMIZE
+  kNoAutoPossess,    // compiled with the library's NO_AUTO_POSSESS: the
+                     // repeats backtrack as written (JIT and study kept)
   kPackage,          // the package's own code (the shared match or
                      // iteration) gives the right answer for every pattern
   kNone              // nothing undoes it: the library's answer stands
@@ -96,6 +105,7 @@ struct Preparation {
   bool jit = true;
   bool study = true;
   bool start_optimize = true;
+  bool auto_possess = true;
 };
 Preparation preparation_for(const PatternReading& reading, Library library) noexcept;
 

@@ -21,6 +21,7 @@ struct Frame {
   bool extended;  // x as it was before the group opened, restored at its close
   GroupKind kind;
   unsigned number;  // of a capturing group
+  bool dot_star;    // holds . or \N repeated from zero without bound
 };
 
 class Reader {
@@ -119,7 +120,7 @@ class Reader {
 
   void open(GroupKind kind) {
     if (kind == GroupKind::kCapture && in_lookaround()) marks_.capture_in_lookaround = true;
-    frames_.push_back(Frame{extended_, kind, kind == GroupKind::kCapture ? ++captures_ : 0});
+    frames_.push_back(Frame{extended_, kind, kind == GroupKind::kCapture ? ++captures_ : 0, false});
     if (frames_.size() > marks_.nesting) marks_.nesting = frames_.size();
   }
 
@@ -143,10 +144,24 @@ class Reader {
     return n;
   }
 
+  // After . or \N ending at `from`: whether a quantifier from zero
+  // without bound follows, * *? *+ or {0,} (generously, any {0,...}).
+  bool dot_star_at(std::size_t from) const {
+    std::size_t q = skip_nothing(from);
+    return q < text_.size() && (text_[q] == '*' || starts(q, "{0,"));
+  }
+
+  void dot() {
+    if (!frames_.empty() && dot_star_at(at_)) frames_.back().dot_star = true;
+  }
+
   void close() {
+    bool dot_star = false;
     if (!frames_.empty()) {
       extended_ = frames_.back().extended;
+      dot_star = frames_.back().dot_star;
       frames_.pop_back();
+      if (dot_star && !frames_.empty()) frames_.back().dot_star = true;
     }
     std::size_t from = skip_nothing(at_);
     std::size_t q = quantifier_end(from);
@@ -154,7 +169,10 @@ class Reader {
     // Read generously: what stands for nothing between the quantifier and
     // its + as well.
     std::size_t plus = skip_nothing(q);
-    if (plus < text_.size() && text_[plus] == '+') marks_.possessive_group = true;
+    if (plus < text_.size() && text_[plus] == '+') {
+      marks_.possessive_group = true;
+      if (dot_star) marks_.possessive_dot_star = true;
+    }
   }
 
   void quoted() {
@@ -179,6 +197,10 @@ class Reader {
       marks_.search_start = true;
     } else if (c == 'c') {
       if (at_ < text_.size()) ++at_;  // \c takes the next character, whatever it is
+    } else if (c == 'R') {
+      marks_.newline_sequence = true;
+    } else if (c == 'N' && peek() != '{') {
+      dot();  // \N, any character but a newline, as . is
     }
   }
 
@@ -200,6 +222,34 @@ class Reader {
     return 0;
   }
 
+  // Whether the escape at `from` (the backslash) inside a class names a
+  // character above U+00FF: \x{...} \o{...} \N{U+...} with a value over
+  // FF.  Too many digits count as wide, which the library refuses anyway.
+  bool wide_escape(std::size_t from) const {
+    char kind = from + 1 < text_.size() ? text_[from + 1] : '\0';
+    std::size_t digits = from + 3;
+    unsigned base = 16;
+    if (kind == 'o' && starts(from + 2, "{")) {
+      base = 8;
+    } else if (kind == 'N' && starts(from + 2, "{U+")) {
+      digits = from + 5;
+    } else if (kind != 'x' || !starts(from + 2, "{")) {
+      return false;
+    }
+    unsigned long value = 0;
+    for (std::size_t i = digits; i < text_.size() && text_[i] != '}'; ++i) {
+      char d = text_[i];
+      unsigned digit = d >= '0' && d <= '9' ? static_cast<unsigned>(d - '0')
+                       : d >= 'a' && d <= 'f' ? static_cast<unsigned>(d - 'a' + 10)
+                       : d >= 'A' && d <= 'F' ? static_cast<unsigned>(d - 'A' + 10)
+                                              : base;
+      if (digit >= base) return false;  // not a number: the library refuses it or reads it otherwise
+      value = value * base + digit;
+      if (value > 0xFF) return true;
+    }
+    return false;
+  }
+
   void character_class() {
     ++at_;
     if (peek() == '^') ++at_;
@@ -215,16 +265,26 @@ class Reader {
       if (c == '\\') {
         if (peek(1) == 'Q') {
           at_ += 2;
+          std::size_t from = at_;
           quoted();
+          for (std::size_t i = from; i < at_; ++i) wide_byte(text_[i]);
         } else {
+          if (wide_escape(at_)) marks_.wide_class = true;
           at_ += 2;
         }
       } else if (c == '[' && posix_end(at_) != 0) {
         at_ = posix_end(at_);
       } else {
+        wide_byte(c);
         ++at_;
       }
     }
+  }
+
+  // A literal byte of a class: a UTF-8 lead byte of U+0100 or above (C4
+  // to F4, and what no UTF-8 has: generous).
+  void wide_byte(char c) {
+    if (static_cast<unsigned char>(c) >= 0xC4) marks_.wide_class = true;
   }
 
   // Option letters after (? up to ) or :, applied to x; false when the
@@ -278,6 +338,7 @@ class Reader {
       }
       // PCRE2's (*pla: (*atomic: and the like: a group, read as an assertion.
       marks_.line_context = true;
+      if (starts(at_ + 2, "atomic")) marks_.atomic_group = true;
       at_ += 2;
       open(GroupKind::kLookaround);
       return;
@@ -346,6 +407,10 @@ class Reader {
         branch_reset_ = true;
         open(GroupKind::kOther);
         return;
+      case '>':
+        marks_.atomic_group = true;
+        open(GroupKind::kOther);
+        return;
       default:
         open(GroupKind::kOther);  // (?: (?> (?C and anything unknown
         return;
@@ -376,6 +441,10 @@ class Reader {
         marks_.line_context = true;
         ++at_;
         return;
+      case '.':
+        ++at_;
+        dot();
+        return;
       default:
         ++at_;
         return;
@@ -400,6 +469,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
     for (Newline newline : kNewlines) {
       PatternReading one = Reader(text, (options & compile_option::kExtended) != 0, newline).read();
       all.possessive_group |= one.possessive_group;
+      all.possessive_dot_star |= one.possessive_dot_star;
       all.back_reference |= one.back_reference;
       all.capture_in_lookaround |= one.capture_in_lookaround;
       all.lookahead |= one.lookahead;
@@ -409,11 +479,17 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.subroutine_call |= one.subroutine_call;
       all.control_verb |= one.control_verb;
       all.line_context |= one.line_context;
+      all.atomic_group |= one.atomic_group;
+      all.newline_sequence |= one.newline_sequence;
+      all.wide_class |= one.wide_class;
       if (one.nesting > all.nesting) all.nesting = one.nesting;
     }
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
-    all = PatternReading{true, true, true, true, true, true, true, true, true, true, text.size()};
+    all = PatternReading{true, true, true, true, true, true, true, true};
+    all.search_start = all.line_context = true;
+    all.atomic_group = all.newline_sequence = all.wide_class = all.possessive_dot_star = true;
+    all.nesting = text.size();
   }
   return all;
 }

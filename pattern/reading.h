@@ -38,6 +38,19 @@ struct PatternReading {
   // place, and a match of the block inside a line is one of the line's, so
   // a block's lines can be searched as the block.
   bool line_context = false;
+  // An atomic group, (?> ...) or PCRE2's (*atomic: ...); not a possessive
+  // quantifier, which possessive_group and the item's own + tell.
+  bool atomic_group = false;
+  // The escape \R (any newline sequence), outside a class and \Q...\E.
+  bool newline_sequence = false;
+  // A class that names a character above U+00FF: \x{100}, \o{400},
+  // \N{U+100}, or such a character written in UTF-8 (whatever the letter
+  // 8 says: without it the bytes are read as a wide character all the
+  // same, which only adds the mark).
+  bool wide_class = false;
+  // A group repeated possessively that holds . or \N repeated from zero
+  // without bound (.* .*? .{0,}), anywhere inside it: (?:.*?)++ (a.*)*+.
+  bool possessive_dot_star = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
   std::size_t nesting = 0;

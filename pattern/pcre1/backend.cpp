@@ -219,6 +219,7 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     int offset = 0;
     int compile_options = map_options(kCompileNames, options);
     if (!preparation.start_optimize) compile_options |= PCRE_NO_START_OPTIMIZE;
+    if (!preparation.auto_possess) compile_options |= PCRE_NO_AUTO_POSSESS;
     pcre* code = pcre_compile(terminated.c_str(), compile_options, &error, &offset, tables);
     if (code == nullptr) {
       message = error != nullptr ? error : "compilation failed";

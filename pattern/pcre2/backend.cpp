@@ -267,6 +267,7 @@ Code* compile_with(std::string_view text, unsigned options, const unsigned char*
 #endif
   std::uint32_t compile_options = map_options(kCompileNames, options) | extra;
   if (!preparation.start_optimize) compile_options |= PCRE2_NO_START_OPTIMIZE;
+  if (!preparation.auto_possess) compile_options |= PCRE2_NO_AUTO_POSSESS;
   int error = 0;
   PCRE2_SIZE offset = 0;
   pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), compile_options,

@@ -188,21 +188,24 @@ TEST(LibraryFaults, TheReadmeNamesEveryRowAndNoOther) {
 
 // Former bugs: the routing as both backends had it before it was derived
 // from the table, which the derivation must keep.
-// Columns: pattern text, compile letters as bits, library, JIT allowed,
-// study allowed, start-up optimisations allowed.
+// Columns: pattern text, library, JIT allowed, study allowed, start-up
+// optimisations allowed, auto-possessification allowed.  A group repeated
+// possessively has since lost the auto-possessification too
+// (auto-possess-before-possessive-group).
 struct RoutingRow {
   const char* text;
   pattern::faults::Library library;
   bool jit;
   bool study;
   bool start_optimize;
+  bool auto_possess = true;
 };
 
 constexpr RoutingRow kFormerRouting[] = {
     {"a+b", pattern::faults::kPcre1, true, true, true},
     {"a+b", pattern::faults::kPcre2, true, true, true},
-    {"(a)*+", pattern::faults::kPcre1, false, true, true},
-    {"(a)*+", pattern::faults::kPcre2, false, true, true},
+    {"(a)*+", pattern::faults::kPcre1, false, true, true, false},
+    {"(a)*+", pattern::faults::kPcre2, false, true, true, false},
     {"(?=(a))", pattern::faults::kPcre1, false, true, false},
     {"(?!(a))", pattern::faults::kPcre2, false, true, true},
     {"(a)\\1", pattern::faults::kPcre1, false, false, true},
@@ -224,6 +227,72 @@ TEST(LibraryFaults, FormerBugsTheRoutingBeforeTheTable) {
     EXPECT_EQ(preparation.jit, row.jit) << what;
     EXPECT_EQ(preparation.study, row.study) << what;
     EXPECT_EQ(preparation.start_optimize, row.start_optimize) << what;
+    EXPECT_EQ(preparation.auto_possess, row.auto_possess) << what;
+  }
+}
+
+// The routing of the possessive, atomic, \R and wide-class rows, read from
+// the pattern as the library reads it: a comment or quoted text neither
+// sets nor hides a mark.  Columns as above.
+constexpr RoutingRow kConstructRouting[] = {
+    {"a*(c)?+a", pattern::faults::kPcre1, false, true, true, false},
+    {"(?:.*?)++x", pattern::faults::kPcre2, false, true, false, false},
+    {"(?:.*?)++x", pattern::faults::kPcre1, false, true, false, false},
+    {"((?:.{0,}?))++x", pattern::faults::kPcre1, false, true, false, false},  // inside, nested
+    {"(?:\\N*)++x", pattern::faults::kPcre2, false, true, false, false},
+    {"(?:.*)x(a)++", pattern::faults::kPcre2, false, true, true, false},  // .* outside the possessive group
+    {"(?:.?)++x", pattern::faults::kPcre2, false, true, true, false},
+    {"(?:[.]*)++x", pattern::faults::kPcre2, false, true, true, false},
+    {"(?:\\.*)++x", pattern::faults::kPcre2, false, true, true, false},
+    {"(?:\\Q.*\\E)++x", pattern::faults::kPcre2, false, true, true, false},
+    {"(?:.(?#c)*)++x", pattern::faults::kPcre1, false, true, false, false},
+    {"a*c?+a", pattern::faults::kPcre2, true, true, true, true},  // a possessive item, no group
+    {"(?#(a)*+)a", pattern::faults::kPcre1, true, true, true, true},
+    {"\\Q(a)*+\\E", pattern::faults::kPcre2, true, true, true, true},
+    {"(a)(?#x)*+", pattern::faults::kPcre2, false, true, true, false},
+    {"\\R?\\s", pattern::faults::kPcre1, true, true, true, false},
+    {"\\R?\\s", pattern::faults::kPcre2, true, true, true, false},
+    {"\\Q\\R\\E?\\s", pattern::faults::kPcre2, true, true, true, true},
+    {"(?#\\R)\\s", pattern::faults::kPcre1, true, true, true, true},
+    {"\\\\R", pattern::faults::kPcre1, true, true, true, true},  // a backslash, then R
+    {"\\Q\\E\\R", pattern::faults::kPcre2, true, true, true, false},
+    {"(?>a+|)[a]", pattern::faults::kPcre2, true, true, false, true},
+    {"(*atomic:a+|)[a]", pattern::faults::kPcre2, true, true, false, true},
+    {"(?>a+|)[a]", pattern::faults::kPcre1, true, true, true, true},
+    {"(?#(?>)a", pattern::faults::kPcre2, true, true, true, true},
+    {"\\Q(?>\\Ea", pattern::faults::kPcre2, true, true, true, true},
+    {"[(?>]a", pattern::faults::kPcre2, true, true, true, true},
+    {"[^\\x{100}\\x{3ff}]+[ac]", pattern::faults::kPcre1, true, true, true, false},
+    {"[^\\x{100}\\x{3ff}]+[ac]", pattern::faults::kPcre2, true, true, true, true},
+    {"[\\x{ff}a]+", pattern::faults::kPcre1, true, true, true, true},
+    {"[\\x{0ff}\\xff]", pattern::faults::kPcre1, true, true, true, true},
+    {"[\\o{400}]", pattern::faults::kPcre1, true, true, true, false},
+    {"[a\xC4\x80]", pattern::faults::kPcre1, true, true, true, false},  // U+0100 written in UTF-8
+    {"[\\Q\xC4\x80\\E]", pattern::faults::kPcre1, true, true, true, false},
+    {"\\x{100}[a]", pattern::faults::kPcre1, true, true, true, true},  // wide, but no class
+    {"[\xC3\xA9]", pattern::faults::kPcre1, true, true, true, true},  // U+00E9
+    {"(?#[\\x{100}])a", pattern::faults::kPcre1, true, true, true, true},
+    // The patterns of bench/'s dense-count, per-line and records jobs keep
+    // everything the library makes.
+    {"a", pattern::faults::kPcre1, true, true, true, true},
+    {"a", pattern::faults::kPcre2, true, true, true, true},
+    {"^(\\S+) \\S+ \\S+ \\[[^\\]]+\\] \"GET (\\S+) HTTP/[0-9.]+\" 200 (\\d+)", pattern::faults::kPcre1, true, true,
+     true, true},
+    {"^(\\S+) \\S+ \\S+ \\[[^\\]]+\\] \"GET (\\S+) HTTP/[0-9.]+\" 200 (\\d+)", pattern::faults::kPcre2, true, true,
+     true, true},
+    {"^#define\\s+\\w+_MAX\\b", pattern::faults::kPcre1, true, true, true, true},
+    {"agggtaaa|tttaccct", pattern::faults::kPcre2, true, true, true, true},
+};
+
+TEST(LibraryFaults, TheConstructsRouteFromThePatternsReading) {
+  for (const RoutingRow& row : kConstructRouting) {
+    pattern::faults::Preparation preparation =
+        pattern::faults::preparation_for(pattern::read_pattern(row.text, 0), row.library);
+    std::string what = std::string(row.text) + (row.library == pattern::faults::kPcre1 ? " pcre1" : " pcre2");
+    EXPECT_EQ(preparation.jit, row.jit) << what;
+    EXPECT_EQ(preparation.study, row.study) << what;
+    EXPECT_EQ(preparation.start_optimize, row.start_optimize) << what;
+    EXPECT_EQ(preparation.auto_possess, row.auto_possess) << what;
   }
 }
 
