@@ -7,7 +7,7 @@ namespace pattern {
 namespace {
 
 // The length of the valid character at `at`, or 0 when none begins there
-// (the rules of valid_utf8 in utf8.cpp, RFC 3629).
+// (RFC 3629, the rule of valid_utf8 too).
 std::size_t character_length(const unsigned char* p, std::size_t length, std::size_t at) {
   unsigned char c = p[at];
   if (c < 0x80) return 1;
