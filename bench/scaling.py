@@ -103,35 +103,7 @@ def job_scale(p, runs):
     targets.append(target_row("stems at scale, worst: time per match at %d ÷ at %d (%s)"
                               % (SCALE_SIZES[-1], SCALE_SIZES[0], worst_growth[1]), "≤ %.1f" % MAX_SCALE_GROWTH,
                               worst_growth[0], worst_growth[0] <= MAX_SCALE_GROWTH))
-    report += access_callgrind(p, env)
     return report, targets
-
-
-def access_callgrind(p, env):
-    """The instructions of the named-groups programs with N and PCRETally in
-    1 MiB blocks over the smaller log, by class of code, per line."""
-    lines = ACCESS_LINES[0]
-    log = os.path.join(p.inputs, "access-%d.log" % lines)
-    expected = run([PYTHON, p.peer("access_log.py"), log])[2]
-    rows = []
-    for way, name in ACCESS_WAYS[1:]:
-        print("callgrind: named-groups job with %s" % name, file=sys.stderr)
-        out, profile = callgrind_run(p, "access-%s" % way, [REGINA, p.rexx("access_log.rexx"), "1048576", log, way],
-                                     env)
-        if out != expected:
-            raise Failure("callgrind named-groups %s: wrong output" % way)
-        classes, _ = charge(profile)
-        rows.append((name, classes, profile.total))
-    text = ["### Instructions of the named-groups programs (callgrind, %d lines, 1 MiB blocks)\n" % lines,
-            "Whole programs, per line, loading and start-up included; calls into the C library are "
-            "charged to the calling object, PCRE includes its JIT code.\n",
-            "| program | package | PCRE | Regina | other | whole, Ir per line |",
-            "|---|---:|---:|---:|---:|---:|"]
-    for name, classes, total in rows:
-        text.append("| REXX + %s | %s | %.0f |" % (name, " | ".join(
-            "%.0f" % (max(classes[c], 0.0) / lines) for c in ("package", "PCRE", "Regina", "other")), total / lines))
-    text.append("")
-    return text
 
 
 def access_floor(p, runs, log, lines, env):
