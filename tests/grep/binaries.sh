@@ -96,6 +96,15 @@ row() {
   diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
 }
 
+# grep 3.10 and later (Debian 13's 3.11) count a line for ^$ in a file
+# with no empty line ("caf\351"), where grep 3.8 and rxgrep count none
+# (docs/rxgrep.md, differences): in a UTF-8 locale that row is held to a
+# grep before 3.10 alone.
+case $("$grep" --version | sed -n '1s/.* //p') in
+  [0-2].*|3.[0-9]) grep_reads_invalid_lines_as_3_8=1 ;;
+  *) grep_reads_invalid_lines_as_3_8=0 ;;
+esac
+
 for LC_ALL in C.UTF-8 en_US.UTF-8 C; do
   export LC_ALL
   # options            pattern
@@ -108,7 +117,7 @@ for LC_ALL in C.UTF-8 en_US.UTF-8 C; do
   row '-r -o'            '[^x]+'
   row '-r -o -b'         '\w+'
   row '-r -c'            '^'
-  row '-r -c'            '^$'
+  if [ "$LC_ALL" = C ] || [ "$grep_reads_invalid_lines_as_3_8" = 1 ]; then row '-r -c' '^$'; fi
   row '-r -c'            '^e'
   row '-r -c'            'r$'
   row '-r -c -w'         'Wort'
