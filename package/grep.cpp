@@ -394,20 +394,22 @@ bool may_search_as_block(const MatchArguments& args, const Letters& letters) {
          !letters.texts && !letters.named && !letters.joined && letters.positions == Positions::kNone;
 }
 
-// False when the search gave up; else `code` is the answer.
-bool grep_block_searched(const MatchArguments& args, const Letters& letters, Code& code) {
-  const char* block = args.subject != nullptr ? args.subject : "";
-  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
-  std::size_t at = args.start_offset;
-  unsigned long lines = 0;
-  Selection selection;
+// The lines of block[at, length) searched as one subject into `scan`
+// (its line numbers go on from scan.lines), stopping at the limit, and
+// before an unterminated last line when `hold_partial`; `at` becomes the
+// first byte not read.  False when the search gave up: `scan` and `at`
+// are then partly advanced.  Throws std::bad_alloc.
+bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                  std::size_t length, std::size_t& at, LineScan& scan) {
+  unsigned long& lines = scan.lines;
+  Selection& selection = scan.selection;
   Offsets offsets;
   Offsets line_offsets;
   // A line held back (p) is never matched: the search ends with the last
   // complete line, so that a long line read in growing blocks is not
   // searched again in each.
   std::size_t searched = length;
-  if (letters.hold_partial && at < length) {
+  if (hold_partial && at < length) {
     const void* lf = memrchr(block + at, '\n', length - at);
     searched = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
   }
@@ -438,14 +440,14 @@ bool grep_block_searched(const MatchArguments& args, const Letters& letters, Cod
     if (at >= length) break;
     if (step != pattern::Step::kMatch) {
       // No line left that matches: the rest is read as grep_block reads it.
-      if (at < length && !letters.hold_partial) {
+      if (at < length && !hold_partial) {
         ++lines;
         at = length;
       }
       break;
     }
     std::size_t end = find_byte(block, length, at, '\n');
-    if (end == length && letters.hold_partial) break;
+    if (end == length && hold_partial) break;
     std::size_t line_length = end - at;
     if (end < length && !letters.keep_cr && line_length > 0 && block[end - 1] == '\r') --line_length;
     bool trusted = offsets.values[1] <= at + line_length;
@@ -461,7 +463,17 @@ bool grep_block_searched(const MatchArguments& args, const Letters& letters, Cod
     }
     at = end < length ? end + 1 : length;
   }
-  code = store_block(args.name, selection, letters, nullptr, lines, at);
+  return true;
+}
+
+// False when the search gave up; else `code` is the answer.
+bool grep_block_searched(const MatchArguments& args, const Letters& letters, Code& code) {
+  const char* block = args.subject != nullptr ? args.subject : "";
+  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
+  std::size_t at = args.start_offset;
+  LineScan scan;
+  if (!search_lines(args, letters, letters.hold_partial, block, length, at, scan)) return false;
+  code = store_block(args.name, scan.selection, letters, nullptr, scan.lines, at);
   return true;
 }
 
@@ -536,6 +548,10 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
                                                        pattern::kReportedPairs);
   std::size_t used = 0;
   bool nul_seen = false;
+  // Counting (c) takes each block as one subject, as grep_block does; the
+  // first block where that gives up is read again line by line, and so
+  // is every block after it (the work bound is counted afresh from there).
+  bool as_block = letters.count_only && may_search_as_block(args, letters);
   for (;;) {
     Code read = package::next_block(blocks, used);
     if (read != Code::kOk) {
@@ -548,7 +564,22 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
     std::size_t at = 0;
     std::size_t first_new = scan.selection.records.size();
     bool hold = letters.hold_partial || !blocks.at_end;
-    if (!scan_lines(args, letters, hold, blocks.data.get(), blocks.length, at, cursor, offsets, scan)) {
+    bool scanned = false;
+    if (as_block) {
+      unsigned long lines_before = scan.lines;
+      unsigned long count_before = scan.selection.count;
+      scanned = search_lines(args, letters, hold, blocks.data.get(), blocks.length, at, scan);
+      if (!scanned) {
+        scan.lines = lines_before;
+        scan.selection.count = count_before;
+        scan.selection.records.erase(scan.selection.records.begin() + static_cast<std::ptrdiff_t>(first_new),
+                                     scan.selection.records.end());
+        at = 0;
+        as_block = false;
+        pattern::begin_call();
+      }
+    }
+    if (!scanned && !scan_lines(args, letters, hold, blocks.data.get(), blocks.length, at, cursor, offsets, scan)) {
       package::finish_blocks(blocks, blocks.base + at);
       return Code::kFailed;
     }
