@@ -220,6 +220,11 @@ def _tasks(paths):
                   [("%d MB" % (s // 1_000_000), s, ["-n", sparse, paths[("include", s)]],
                     ["grep", "-P", "-n", sparse, paths[("include", s)]],
                     ["rg", "-n", sparse, paths[("include", s)]], True) for s in sizes("include")]))
+    listed = r"struct.*lock"
+    tasks.append(("list", "-l 'struct.*lock' on the C headers", MAX_TEXT_RATIO,
+                  [("%d MB" % (s // 1_000_000), s, ["-l", listed, paths[("include", s)]],
+                    ["grep", "-P", "-l", listed, paths[("include", s)]],
+                    ["rg", "-l", listed, paths[("include", s)]], True) for s in sizes("include")]))
     tasks.append(("only", r"-o '\w+' on the start of the headers", MAX_RATIO,
                   [("%.1f MB" % (s / 1_000_000), s, ["-o", r"\w+", paths[("only", s)]],
                     ["grep", "-P", "-o", r"\w+", paths[("only", s)]],

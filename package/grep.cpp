@@ -42,6 +42,10 @@ constexpr unsigned long kPositionCountTail = 4;
 constexpr unsigned long kLinesReadTail = 1;
 constexpr unsigned long kNextPositionTail = 2;
 constexpr unsigned long kJoinedTail = 3;
+constexpr unsigned long kNulSeenTail = 4;
+
+// out.0.4 of a block that was not read from a file: not set.
+constexpr int kNoNulFlag = -1;
 
 // "STEM.0": the stem, a full stop and 0.
 constexpr std::size_t kPrefixSize = package::kMaxStemName + 4;
@@ -237,7 +241,8 @@ Code store_selection(std::string_view out, const Selection& selection, const Let
 
 // For a block, out.0.1 and out.0.2 too.
 Code store_block(std::string_view out, const Selection& selection, const Letters& letters,
-                 const package::TextLayout* layout, unsigned long lines, std::size_t next_offset) noexcept {
+                 const package::TextLayout* layout, unsigned long lines, std::size_t next_offset,
+                 int nul_seen = kNoNulFlag) noexcept {
   return package::replace_stem(out, selection.count, package::NoneFound::kNoMatch, [&](package::ElementBatch& batch) {
     char prefix[kPrefixSize];
     std::memcpy(prefix, out.data(), out.size());
@@ -245,6 +250,7 @@ Code store_block(std::string_view out, const Selection& selection, const Letters
     package::continue_batch(batch, std::string_view(prefix, out.size() + 2));
     package::add_element_number(batch, kLinesReadTail, lines);
     package::add_element_number(batch, kNextPositionTail, next_offset + 1);
+    if (nul_seen != kNoNulFlag) package::add_element_number(batch, kNulSeenTail, static_cast<unsigned long>(nul_seen));
     // With j the texts of the matches stand in one element, and no record
     // is set.
     if (letters.joined) {
@@ -360,11 +366,13 @@ bool scan_lines(const MatchArguments& args, const Letters& letters, bool hold_pa
   return true;
 }
 
-Code store_scan(const MatchArguments& args, const Letters& letters, const LineScan& scan, std::size_t next_offset) {
+Code store_scan(const MatchArguments& args, const Letters& letters, const LineScan& scan, std::size_t next_offset,
+                int nul_seen = kNoNulFlag) {
   package::TextLayout layout;
   bool texts = letters.texts || letters.named;
   if (texts) layout = package::text_layout(args.target);
-  return store_block(args.name, scan.selection, letters, texts ? &layout : nullptr, scan.lines, next_offset);
+  return store_block(args.name, scan.selection, letters, texts ? &layout : nullptr, scan.lines, next_offset,
+                     nul_seen);
 }
 
 // The lines of a block searched as the block: one search finds the next
@@ -386,20 +394,22 @@ bool may_search_as_block(const MatchArguments& args, const Letters& letters) {
          !letters.texts && !letters.named && !letters.joined && letters.positions == Positions::kNone;
 }
 
-// False when the search gave up; else `code` is the answer.
-bool grep_block_searched(const MatchArguments& args, const Letters& letters, Code& code) {
-  const char* block = args.subject != nullptr ? args.subject : "";
-  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
-  std::size_t at = args.start_offset;
-  unsigned long lines = 0;
-  Selection selection;
+// The lines of block[at, length) searched as one subject into `scan`
+// (its line numbers go on from scan.lines), stopping at the limit, and
+// before an unterminated last line when `hold_partial`; `at` becomes the
+// first byte not read.  False when the search gave up: `scan` and `at`
+// are then partly advanced.  Throws std::bad_alloc.
+bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                  std::size_t length, std::size_t& at, LineScan& scan) {
+  unsigned long& lines = scan.lines;
+  Selection& selection = scan.selection;
   Offsets offsets;
   Offsets line_offsets;
   // A line held back (p) is never matched: the search ends with the last
   // complete line, so that a long line read in growing blocks is not
   // searched again in each.
   std::size_t searched = length;
-  if (letters.hold_partial && at < length) {
+  if (hold_partial && at < length) {
     const void* lf = memrchr(block + at, '\n', length - at);
     searched = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
   }
@@ -430,14 +440,14 @@ bool grep_block_searched(const MatchArguments& args, const Letters& letters, Cod
     if (at >= length) break;
     if (step != pattern::Step::kMatch) {
       // No line left that matches: the rest is read as grep_block reads it.
-      if (at < length && !letters.hold_partial) {
+      if (at < length && !hold_partial) {
         ++lines;
         at = length;
       }
       break;
     }
     std::size_t end = find_byte(block, length, at, '\n');
-    if (end == length && letters.hold_partial) break;
+    if (end == length && hold_partial) break;
     std::size_t line_length = end - at;
     if (end < length && !letters.keep_cr && line_length > 0 && block[end - 1] == '\r') --line_length;
     bool trusted = offsets.values[1] <= at + line_length;
@@ -453,7 +463,17 @@ bool grep_block_searched(const MatchArguments& args, const Letters& letters, Cod
     }
     at = end < length ? end + 1 : length;
   }
-  code = store_block(args.name, selection, letters, nullptr, lines, at);
+  return true;
+}
+
+// False when the search gave up; else `code` is the answer.
+bool grep_block_searched(const MatchArguments& args, const Letters& letters, Code& code) {
+  const char* block = args.subject != nullptr ? args.subject : "";
+  std::size_t length = args.subject != nullptr ? args.subject_length : 0;
+  std::size_t at = args.start_offset;
+  LineScan scan;
+  if (!search_lines(args, letters, letters.hold_partial, block, length, at, scan)) return false;
+  code = store_block(args.name, scan.selection, letters, nullptr, scan.lines, at);
   return true;
 }
 
@@ -510,7 +530,9 @@ const char* keep_line(KeptLines& kept, const char* text, std::size_t length) {
 // after its last whole line is carried into the next, so the memory is
 // the block (or twice the longest line) and the selected lines' texts.
 // Positions and out.0.2 are offsets in the file; standard input is left
-// after the last line read.
+// after the last line read.  out.0.4 says whether any block read held a
+// NUL byte, so that a caller that calls such a file binary (as grep does)
+// need not read it again to know.
 Code grep_file(const MatchArguments& args, const Letters& letters) {
   package::FileBlocks blocks;
   std::string_view name(args.subject != nullptr ? args.subject : "", args.subject_length);
@@ -525,16 +547,39 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
   pattern::MatchCursor cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options, offsets.values,
                                                        pattern::kReportedPairs);
   std::size_t used = 0;
+  bool nul_seen = false;
+  // Counting (c) takes each block as one subject, as grep_block does; the
+  // first block where that gives up is read again line by line, and so
+  // is every block after it (the work bound is counted afresh from there).
+  bool as_block = letters.count_only && may_search_as_block(args, letters);
   for (;;) {
     Code read = package::next_block(blocks, used);
     if (read != Code::kOk) {
       package::finish_blocks(blocks, blocks.base);
       return read;
     }
+    // The whole block, read past the lines taken: a carried tail is
+    // searched again, at most a line's length more.
+    if (!nul_seen) nul_seen = std::memchr(blocks.data.get(), '\0', blocks.length) != nullptr;
     std::size_t at = 0;
     std::size_t first_new = scan.selection.records.size();
     bool hold = letters.hold_partial || !blocks.at_end;
-    if (!scan_lines(args, letters, hold, blocks.data.get(), blocks.length, at, cursor, offsets, scan)) {
+    bool scanned = false;
+    if (as_block) {
+      unsigned long lines_before = scan.lines;
+      unsigned long count_before = scan.selection.count;
+      scanned = search_lines(args, letters, hold, blocks.data.get(), blocks.length, at, scan);
+      if (!scanned) {
+        scan.lines = lines_before;
+        scan.selection.count = count_before;
+        scan.selection.records.erase(scan.selection.records.begin() + static_cast<std::ptrdiff_t>(first_new),
+                                     scan.selection.records.end());
+        at = 0;
+        as_block = false;
+        pattern::begin_call();
+      }
+    }
+    if (!scanned && !scan_lines(args, letters, hold, blocks.data.get(), blocks.length, at, cursor, offsets, scan)) {
       package::finish_blocks(blocks, blocks.base + at);
       return Code::kFailed;
     }
@@ -548,7 +593,7 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
   }
   std::uint64_t next = blocks.base + used;
   package::finish_blocks(blocks, next);
-  return store_scan(args, letters, scan, static_cast<std::size_t>(next));
+  return store_scan(args, letters, scan, static_cast<std::size_t>(next), nul_seen ? 1 : 0);
 }
 
 // Memory the interpreter allocated for a fetched record.
@@ -705,7 +750,8 @@ TOLMABIN_HANDLER(PCREGrep) {
 //   j).  Other results as PCREGrep, "9" excepted.  Letter F: block names a
 //   file whose lines are read a block at a time (start, out.i.3 and
 //   out.0.2 are positions in the file; standard input is left after the
-//   last line read); "10" when it cannot be read.
+//   last line read; out.0.4 is 1 when a block read held a NUL byte, else
+//   0); "10" when it cannot be read.
 TOLMABIN_HANDLER(PCREGrepBlock) {
   return package::run_matching(package::Function::kGrepBlock, argc, argv, result, kBlockLayout,
                                [](const MatchArguments& args) {

@@ -32,6 +32,11 @@ call case '/(.)\n/',      "PCRESubst('V', h, #, '\U$1', 2, 'x@', 2, 'CNT')", 'du
 call case '/a/',          "PCREGrepBlock('G.', h, #, , 'o@')",          'dump_grep'
 call case '/a/',          "PCREGrepBlock('G.', h, #, , 'vc@')",         'dump_grep'
 call case '/^$/',         "PCREGrepBlock('G.', h, #, , 'c@')",          'dump_grep'
+call case '/a/',          "PCREGrepBlock('G.', h, #, , 'c@')",          'dump_grep'
+call case '/a/',          "PCREGrepBlock('G.', h, #, , 'rc@', 2)",      'dump_grep'
+call case '/x|\n/',       "PCREGrepBlock('G.', h, #, 2, 'pc@')",        'dump_grep'
+call case '/a/8',         "PCREGrepBlock('G.', h, #, , 'c@')",          'dump_grep'
+call case '/a/8',         "PCREGrepBlock('G.', h, #, , 'cu@')",         'dump_grep'
 call case '/a/',          "PCREGrepBlock('G.', h, #, 3, 'pr@', 2)",     'dump_grep'
 call case '/a/',          "PCREGrepBlock('G.', h, #, , 'nt@', 3)",      'dump_grep'
 call case '/a/',          "PCREGrepBlock('G.', h, #, , 'j@')",          'dump_grep'
@@ -79,6 +84,29 @@ call check 'name too long', PCREExecAll('M.', h, copies('a', 5000), , 'F') left(
   '10 FILE name too long: aaaaa'
 call check 'PCREExec refuses F', PCREExec('M.', h, 'a', , 'F'), '1'
 call check 'PCREGrep refuses F', PCREGrep('M.', h, 'X.', , 'F'), '1'
+
+/* out.0.4 of PCREGrepBlock with F: whether a block read held a NUL (grep
+ * calls such a file binary).  late_nul has its NUL past the first block
+ * of 1 MiB, so a search stopped by the limit in that block has not seen
+ * it; a NUL after the stop in the same block has been seen.
+ * label, file, pattern, letters, limit, then rc out.0 out.0.4. */
+address system 'rm -f late_nul'
+call charout 'late_nul', 'a'lf || copies('b'lf, 600000) || nul'a'lf
+call stream 'late_nul', 'C', 'CLOSE'
+nul_rows = 'no NUL;no_final;/a/;cF;;0 2 0',
+  ';a NUL, lines matched;nul;/a/;cF;;0 2 1',
+  ';a NUL, none matched;nul;/z/;cF;;-1 0 1',
+  ';a NUL after the stop, same block;nul;/a/;cF;1;0 1 1',
+  ';a NUL past the first block, stopped before;late_nul;/a/;cF;1;0 1 0',
+  ';a NUL past the first block, read;late_nul;/a/;cF;;0 2 1',
+  ';a block, not a file: unset;x;/x/;c;;0 1 G.0.4'
+do while nul_rows \== ''
+  parse var nul_rows label ';' name ';' pattern ';' letters ';' limit ';' expected ';' nul_rows
+  call PCRECompile 'h', pattern
+  drop g.
+  r = PCREGrepBlock('G.', h, name, , letters, limit)
+  call check 'out.0.4:' label, r g.0 g.0.4, strip(expected)
+end
 
 /* No permission: only a user without the power to read everything sees
  * it. */
