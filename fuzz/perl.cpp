@@ -37,7 +37,8 @@
 //   in a negative one): Perl keeps what the lookahead captured when the
 //   match backtracks past it, /.*?(?=(b(x?)|[^a])[ab])/ with //g keeping
 //   group 2 of the empty match before in the next one; again only the
-//   captures are excused.
+//   captures are excused, unless a back reference refers to such a group:
+//   it then matches what Perl kept, and the whole answer is excused.
 //
 // A side that refuses the pattern proves nothing and the input is passed;
 // so does one that gives up: a library limit, or perl taking longer than
@@ -89,6 +90,7 @@ struct Built {
   bool empty_possessive = false;      // a group that can match the empty string, repeated possessively
   bool capture_in_possessive = false; // a capturing group repeated possessively, or inside such a group
   bool capture_in_lookahead = false;  // a capturing group inside a positive lookahead
+  bool reference_into_lookahead = false;  // a back reference to a group inside a lookaround
   unsigned groups = 0;                // capturing groups
 };
 
@@ -179,6 +181,9 @@ class Grammar {
           // named group is also referred to by its name.
           unsigned number = closed_numbers_[next() % closed_numbers_.size()];
           bool named = std::find(named_numbers_.begin(), named_numbers_.end(), number) != named_numbers_.end();
+          if (std::find(lookaround_numbers_.begin(), lookaround_numbers_.end(), number) != lookaround_numbers_.end()) {
+            built_.reference_into_lookahead = true;
+          }
           built_.text += named && next() % 2 == 0 ? "\\k<g" + std::to_string(number) + ">"
                                                    : "\\" + std::to_string(number);
           nullable = true;  // an unset or empty group
@@ -245,6 +250,7 @@ class Grammar {
         if (capturing && place.in_repeat) built_.capture_in_repeat = true;
         if (capturing && (place.in_possessive || possessive_here)) built_.capture_in_possessive = true;
         if (capturing && place.in_lookaround) built_.capture_in_lookahead = true;
+        if (capturing && (place.in_lookaround || lookaround)) lookaround_numbers_.push_back(number);
         if (kind == 4) ++negative_;
         Place inside{place.in_repeat || quantified_here, place.in_possessive || possessive_here,
                      place.in_lookaround || lookaround};
@@ -281,6 +287,7 @@ class Grammar {
   bool utf_;
   std::vector<unsigned> closed_numbers_;  // numbers of the capturing groups closed so far
   std::vector<unsigned> named_numbers_;   // numbers of the named ones
+  std::vector<unsigned> lookaround_numbers_;  // numbers of those inside a lookaround
   int negative_ = 0;  // negative assertions open
   Built built_;
 };
@@ -568,7 +575,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string perl_matches = perls.substr(0, perls.find('|'));
   std::string perl_subst = unhex(perls.substr(perls.find('|') + 1));
-  bool excused = built.empty_bounded_repeat || built.capture_in_repeat || built.empty_lookahead;
+  // What Perl kept from a lookahead it backtracked past is what a back
+  // reference to it then matches: the matches themselves may differ.
+  bool excused = built.empty_bounded_repeat || built.capture_in_repeat || built.empty_lookahead ||
+                 built.reference_into_lookahead;
 #if defined(TOLMABIN_FUZZ_PCRE1)
   excused = excused || built.empty_possessive;
   bool captures_excused = built.capture_in_lookahead;
