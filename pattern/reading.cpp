@@ -331,6 +331,7 @@ class Reader {
         bool setting = false;
         for (std::string_view name : kSettings) setting = setting || starts(at_ + 2, name);
         if (!setting) marks_.control_verb = true;
+        if (starts(at_ + 2, "NOTEMPTY")) marks_.empty_setting = true;
         marks_.line_context = true;  // a verb, or (*CR) and the like changing what . and $ see
         std::size_t close = text_.find(')', at_);
         at_ = close == std::string_view::npos ? text_.size() : close + 1;
@@ -478,6 +479,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.accept |= one.accept;
       all.subroutine_call |= one.subroutine_call;
       all.control_verb |= one.control_verb;
+      all.empty_setting |= one.empty_setting;
       all.line_context |= one.line_context;
       all.atomic_group |= one.atomic_group;
       all.newline_sequence |= one.newline_sequence;
@@ -487,7 +489,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
     all = PatternReading{true, true, true, true, true, true, true, true};
-    all.search_start = all.line_context = true;
+    all.search_start = all.line_context = all.empty_setting = true;
     all.atomic_group = all.newline_sequence = all.wide_class = all.possessive_dot_star = true;
     all.nesting = text.size();
   }

@@ -51,6 +51,9 @@ struct PatternReading {
   // A group repeated possessively that holds . or \N repeated from zero
   // without bound (.* .*? .{0,}), anywhere inside it: (?:.*?)++ (a.*)*+.
   bool possessive_dot_star = false;
+  // (*NOTEMPTY) or (*NOTEMPTY_ATSTART): PCRE2 applies them in pcre2_match,
+  // not in the JIT's own entry.
+  bool empty_setting = false;
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
   std::size_t nesting = 0;

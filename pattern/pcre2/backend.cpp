@@ -423,9 +423,10 @@ namespace {
   auto text = reinterpret_cast<PCRE2_SPTR>(subject);
   set_match_limit(state, match_limit);
   int rc;
-  if (jit && (bits & PCRE2_ANCHORED) == 0) {
+  if (jit && (bits & PCRE2_ANCHORED) == 0 && !code->reading.empty_setting) {
     // The JIT's own entry: no option checks, and no UTF check, which the
-    // package has made.
+    // package has made.  It skips (*NOTEMPTY) and (*NOTEMPTY_ATSTART),
+    // which only pcre2_match turns into options.
     rc = pcre2_jit_match(code->code, text, length, start, bits, data, state.context);
   } else {
     rc = pcre2_match(code->code, text, length, start, bits | code->interpreter_bits[use_match_data], data,
@@ -508,7 +509,8 @@ MatchStatus count_plain_matches(Session& session, const char* subject, std::size
   const Code* code = session.code;
   std::uint32_t bits = kExecMap.bits[options & exec_option::kAll];
   // The package checks UTF-8 itself, at the first attempt of an iteration.
-  if (!session.use_match_data || !code->facts.jit || session.storage == nullptr || (bits & PCRE2_ANCHORED) != 0 ||
+  if (!session.use_match_data || !code->facts.jit || code->reading.empty_setting || session.storage == nullptr ||
+      (bits & PCRE2_ANCHORED) != 0 ||
       (code->facts.utf && (options & exec_option::kNoUtfCheck) == 0) ||
       length > static_cast<std::size_t>(INT_MAX) || offset > length) {
     return MatchStatus::kError;

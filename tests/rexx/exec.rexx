@@ -246,4 +246,15 @@ call check 'this process''s own handle', PCREExec('M', cat, 'cat'), '0'
 call raises 'two arguments', "PCREExec('M', p)", 40
 call raises 'six arguments', "PCREExec('M', p, 'z', 1, '', 'x')", 40
 call raises 'trailing omitted', "PCREExec('M', p, )", 40
+/* Former bug: PCRE2's own JIT entry skips (*NOTEMPTY) and
+ * (*NOTEMPTY_ATSTART), which only pcre2_match turns into options, so the
+ * package found empty matches the interpreter refuses.  PCRE 8 has no such
+ * setting. */
+call check 'former: (*NOTEMPTY) compiles', PCRECompile('S', '/(*NOTEMPTY)a?/'), by_backend('pcre1', '4', 'pcre2', '0')
+if PCRECompile('S', '/(*NOTEMPTY)a?/') = 0 then do
+  call check 'former: (*NOTEMPTY), PCREExec', PCREExec('M', s, 'b'), '-1'
+  call check 'former: (*NOTEMPTY), PCREExecAll', PCREExecAll('M', s, 'bab') m.0, '0 1'
+  call check 'former: (*NOTEMPTY), count', PCREExecAll('M', s, 'bab', 1, 'c') m.0, '0 1'
+end
+
 exit done()
