@@ -33,6 +33,10 @@
 //   failed, where Perl and PCRE keep it (README, "What changes with the
 //   PCRE2 backend"); only the captures are excused, the matches' own
 //   positions are still compared;
+// - a capturing group inside an atomic group: Perl keeps what an
+//   alternative of the atomic group captured before it failed,
+//   /.*?(?>(.?)^|)/m on "bb" giving the match 0..1 group 1 at 1..1, where
+//   both libraries leave it unset; only the captures are excused;
 // - a capturing group inside a positive lookahead (no capture is written
 //   in a negative one): Perl keeps what the lookahead captured when the
 //   match backtracks past it, /.*?(?=(b(x?)|[^a])[ab])/ with //g keeping
@@ -91,6 +95,7 @@ struct Built {
   bool capture_in_possessive = false; // a capturing group repeated possessively, or inside such a group
   bool capture_in_lookahead = false;  // a capturing group inside a positive lookahead
   bool reference_into_lookahead = false;  // a back reference to a group inside a lookaround
+  bool capture_in_atomic = false;     // a capturing group inside an atomic group
   unsigned groups = 0;                // capturing groups
 };
 
@@ -116,6 +121,7 @@ class Grammar {
     bool in_repeat = false;
     bool in_possessive = false;
     bool in_lookaround = false;
+    bool in_atomic = false;
   };
 
   // Writes an alternation of at most kMaxAlternatives; gives whether it
@@ -250,10 +256,11 @@ class Grammar {
         if (capturing && place.in_repeat) built_.capture_in_repeat = true;
         if (capturing && (place.in_possessive || possessive_here)) built_.capture_in_possessive = true;
         if (capturing && place.in_lookaround) built_.capture_in_lookahead = true;
+        if (capturing && place.in_atomic) built_.capture_in_atomic = true;
         if (capturing && (place.in_lookaround || lookaround)) lookaround_numbers_.push_back(number);
         if (kind == 4) ++negative_;
         Place inside{place.in_repeat || quantified_here, place.in_possessive || possessive_here,
-                     place.in_lookaround || lookaround};
+                     place.in_lookaround || lookaround, place.in_atomic || kind == 5};
         bool inner = alternation(depth + 1, inside);
         // An atomic group often ends with an empty alternative.
         if (kind == 5 && more() && next() % 3 == 0) {
@@ -581,9 +588,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  built.reference_into_lookahead;
 #if defined(TOLMABIN_FUZZ_PCRE1)
   excused = excused || built.empty_possessive;
-  bool captures_excused = built.capture_in_lookahead;
+  bool captures_excused = built.capture_in_lookahead || built.capture_in_atomic;
 #else
-  bool captures_excused = built.capture_in_possessive || built.capture_in_lookahead;
+  bool captures_excused = built.capture_in_possessive || built.capture_in_lookahead || built.capture_in_atomic;
 #endif
   if (ours != perl_matches) {
     if (excused) return 0;
