@@ -209,7 +209,10 @@ class Grammar {
         // iteration that the match then gave back, or in an empty one
         // (/((?:x*\K)*+[^a]*){0,2}$/ on "ccc" starts at 3 in Perl, at 0 in
         // PCRE), a difference of the engines outside the libraries' faults.
-        if (!place.in_lookaround && !place.in_repeat) {
+        // Nor in an atomic group, for the same reason: Perl keeps the start
+        // a \K set in an alternative of it that then failed
+        // (/.*?(?>(.*?(?>\K))(?<=a|bc)|)/ on "aabab").
+        if (!place.in_lookaround && !place.in_repeat && !place.in_atomic) {
           built_.text += "\\K";
           nullable = true;
           quantifiable = false;
