@@ -42,7 +42,8 @@
 //   match backtracks past it, /.*?(?=(b(x?)|[^a])[ab])/ with //g keeping
 //   group 2 of the empty match before in the next one; again only the
 //   captures are excused, unless a back reference refers to such a group:
-//   it then matches what Perl kept, and the whole answer is excused.
+//   it then matches what Perl kept, and the whole answer is excused (so
+//   too for a group inside an atomic group, below).
 //
 // A side that refuses the pattern proves nothing and the input is passed;
 // so does one that gives up: a library limit, or perl taking longer than
@@ -94,7 +95,7 @@ struct Built {
   bool empty_possessive = false;      // a group that can match the empty string, repeated possessively
   bool capture_in_possessive = false; // a capturing group repeated possessively, or inside such a group
   bool capture_in_lookahead = false;  // a capturing group inside a positive lookahead
-  bool reference_into_lookahead = false;  // a back reference to a group inside a lookaround
+  bool reference_into_lookahead = false;  // a back reference to a group inside a lookaround or an atomic group
   bool capture_in_atomic = false;     // a capturing group inside an atomic group
   unsigned groups = 0;                // capturing groups
 };
@@ -260,7 +261,9 @@ class Grammar {
         if (capturing && (place.in_possessive || possessive_here)) built_.capture_in_possessive = true;
         if (capturing && place.in_lookaround) built_.capture_in_lookahead = true;
         if (capturing && place.in_atomic) built_.capture_in_atomic = true;
-        if (capturing && (place.in_lookaround || lookaround)) lookaround_numbers_.push_back(number);
+        // Groups whose captures Perl may keep from a path it gave up: a
+        // back reference to one may then match what PCRE's does not.
+        if (capturing && (place.in_lookaround || lookaround || place.in_atomic)) lookaround_numbers_.push_back(number);
         if (kind == 4) ++negative_;
         Place inside{place.in_repeat || quantified_here, place.in_possessive || possessive_here,
                      place.in_lookaround || lookaround, place.in_atomic || kind == 5};
@@ -297,7 +300,7 @@ class Grammar {
   bool utf_;
   std::vector<unsigned> closed_numbers_;  // numbers of the capturing groups closed so far
   std::vector<unsigned> named_numbers_;   // numbers of the named ones
-  std::vector<unsigned> lookaround_numbers_;  // numbers of those inside a lookaround
+  std::vector<unsigned> lookaround_numbers_;  // numbers of those inside a lookaround or an atomic group
   int negative_ = 0;  // negative assertions open
   Built built_;
 };
