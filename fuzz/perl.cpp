@@ -70,6 +70,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/backend_classes.h"
 #include "fuzz/harness.h"
 #include "tests/host/saa_host.h"
 
@@ -594,6 +595,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  built.reference_into_lookahead;
 #if defined(TOLMABIN_FUZZ_PCRE1)
   excused = excused || built.empty_possessive;
+  // The library fault lookahead-anchors, which no option undoes: under s
+  // PCRE 8.39 takes a pattern that begins with a lookahead of .* as
+  // anchored, /(?=.*?a)a/s finding nothing in "ba".
+  excused = excused || (flags.find('s') != std::string::npos &&
+                        pattern::faults::has_mark(pattern::read_pattern(built.text, 0),
+                                                  fuzz::classes::mark_of("lookahead-anchors")));
   bool captures_excused = built.capture_in_lookahead || built.capture_in_atomic;
 #else
   bool captures_excused = built.capture_in_possessive || built.capture_in_lookahead || built.capture_in_atomic;
