@@ -9,6 +9,7 @@
 
 #include "fuzz/harness.h"
 #include "fuzz/reference.h"
+#include "pattern/budget.h"
 #include "pattern/compile.h"
 #include "pattern/iterate.h"
 #include "pattern/match.h"
@@ -134,6 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
+  // The library's own iteration is a call of its own with a whole work
+  // budget: PCRESubst above spent some of this thread's, and the rest alone
+  // could run out where the package's call did not.
+  pattern::begin_call();
   std::size_t pair_capacity = static_cast<std::size_t>(groups) + 1;
   std::vector<std::size_t> offsets(2 * pair_capacity);
   pattern::MatchCursor cursor =
