@@ -24,6 +24,7 @@
 #include "pattern/budget.h"
 #include "pattern/iterate.h"
 #include "pattern/options.h"
+#include "pattern/valid_runs.h"
 
 namespace {
 
@@ -394,13 +395,17 @@ bool may_search_as_block(const MatchArguments& args, const Letters& letters) {
          !letters.texts && !letters.named && !letters.joined && letters.positions == Positions::kNone;
 }
 
+enum class Searched { kDone, kGaveUp, kSplit };
+
 // The lines of block[at, length) searched as one subject into `scan`
 // (its line numbers go on from scan.lines), stopping at the limit, and
 // before an unterminated last line when `hold_partial`; `at` becomes the
-// first byte not read.  False when the search gave up: `scan` and `at`
-// are then partly advanced.  Throws std::bad_alloc.
-bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
-                  std::size_t length, std::size_t& at, LineScan& scan) {
+// first byte not read.  kGaveUp when the search gave up: `scan` and `at`
+// are then partly advanced.  kSplit, with nothing done, when the block
+// holds invalid UTF-8 that the library cannot match in one subject (PCRE
+// 8 with u): search_lines takes it apart.  Throws std::bad_alloc.
+Searched search_span(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                     std::size_t length, std::size_t& at, LineScan& scan) {
   unsigned long& lines = scan.lines;
   Selection& selection = scan.selection;
   Offsets offsets;
@@ -417,7 +422,7 @@ bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_
                                                        pattern::kReportedPairs);
   // PCRE 8's valid runs of an invalid block would be found again from the
   // block's start at every line.
-  if (search.split && !search.on_twin) return false;
+  if (search.split && !search.on_twin) return Searched::kSplit;
   pattern::MatchCursor line_cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options,
                                                             line_offsets.values, pattern::kReportedPairs);
   auto lines_in = [&](std::size_t from, std::size_t to) {
@@ -427,7 +432,7 @@ bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_
     pattern::move_to(search, at);
     std::size_t pairs = 0;
     pattern::Step step = pattern::next_match(search, pairs);
-    if (step == pattern::Step::kError) return false;
+    if (step == pattern::Step::kError) return Searched::kGaveUp;
     std::size_t begin = step == pattern::Step::kMatch ? std::max(offsets.values[0], at) : searched;
     // The line that holds the match, and the lines before it passed over.
     std::size_t line = at;
@@ -459,11 +464,65 @@ bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_
       selection.records.push_back({lines, text.data(), text.size(), at, selection.positions.size(), 0, 0, 0});
       ++selection.count;
     } else if (!consider(line_cursor, letters, text, lines, at, selection, line_offsets)) {
-      return false;
+      return Searched::kGaveUp;
     }
     at = end < length ? end + 1 : length;
   }
+  return Searched::kDone;
+}
+
+// search_span over a block that holds invalid UTF-8 where the library
+// has no mode for it (PCRE 8 with u): the stretches of whole lines that
+// are valid UTF-8 are searched as blocks of their own, and each line that
+// holds an invalid byte is matched alone, in its valid runs, as the line
+// loop matches it.  So the answer is the line loop's, and the cost is
+// one more pass over the bytes (the check of each stretch) and a line's
+// attempts for each invalid line: a text with a stray Latin-1 byte here
+// and there is searched at a block's speed.  Arguments and results as
+// search_span.  Throws std::bad_alloc.
+bool search_split(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                  std::size_t length, std::size_t& at, LineScan& scan) {
+  Offsets offsets;
+  pattern::MatchCursor line_cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options,
+                                                            offsets.values, pattern::kReportedPairs);
+  std::vector<Selected>& records = scan.selection.records;
+  while (at < length && !limit_reached(args, scan.selection)) {
+    std::size_t bad = pattern::valid_run_end(block, length, at);
+    std::size_t stretch_end = length;
+    if (bad < length) {
+      const void* lf = memrchr(block + at, '\n', bad - at);
+      stretch_end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
+    }
+    if (stretch_end > at) {
+      // A subject of its own, so that its check starts where it does;
+      // its records' offsets are then made the block's.
+      std::size_t first = records.size();
+      std::size_t in_stretch = 0;
+      if (search_span(args, letters, hold_partial, block + at, stretch_end - at, in_stretch, scan) !=
+          Searched::kDone) {
+        return false;
+      }
+      for (std::size_t i = first; i < records.size(); ++i) records[i].block_offset += at;
+      at += in_stretch;
+      if (at < stretch_end) break;  // the limit, or a line held back
+    }
+    if (bad >= length) break;
+    std::size_t line_end = find_byte(block, length, bad, '\n');
+    std::size_t stop = line_end < length ? line_end + 1 : length;
+    if (!scan_lines(args, letters, hold_partial, block, stop, at, line_cursor, offsets, scan)) return false;
+    if (at < stop) break;
+  }
   return true;
+}
+
+bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                  std::size_t length, std::size_t& at, LineScan& scan) {
+  switch (search_span(args, letters, hold_partial, block, length, at, scan)) {
+    case Searched::kDone: return true;
+    case Searched::kGaveUp: return false;
+    case Searched::kSplit: break;
+  }
+  return search_split(args, letters, hold_partial, block, length, at, scan);
 }
 
 // False when the search gave up; else `code` is the answer.
@@ -548,10 +607,11 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
                                                        pattern::kReportedPairs);
   std::size_t used = 0;
   bool nul_seen = false;
-  // Counting (c) takes each block as one subject, as grep_block does; the
-  // first block where that gives up is read again line by line, and so
-  // is every block after it (the work bound is counted afresh from there).
-  bool as_block = letters.count_only && may_search_as_block(args, letters);
+  // Each block is searched as one subject where grep_block would search
+  // its text so; the first block where that gives up is read again line
+  // by line, and so is every block after it (the work bound is counted
+  // afresh from there).
+  bool as_block = may_search_as_block(args, letters);
   for (;;) {
     Code read = package::next_block(blocks, used);
     if (read != Code::kOk) {

@@ -14,6 +14,11 @@ call fixture 'nul',        "'a'nul'b'lf||nul'ac'lf"
 call fixture 'long_line',  "'ab'lf||copies('x', 1400000)'a'lf'a'lf||copies('b', 1048000)lf||copies('y', 1200001)'a'"
 call fixture 'bad_utf8',   "'a'lf'b'||'FF'x||'a'lf'c'"
 call fixture 'blank_runs', "copies(lf, 2000000)'a'lf||copies(lf, 10)"
+/* Invalid UTF-8 in several lines, and about the ends of the first two
+ * blocks: a Latin-1 byte as the first block's last byte, a valid
+ * character of three bytes and a truncated one near the next. */
+call fixture 'bad_lines',  "'a'lf'x'||'E9'x'a'lf'caf'||'C3A9'x||lf'FF'x||lf'ab'||'E9'x||lf'b'"
+call fixture 'bad_edge',   "copies('ab'lf, 349525)||'E9'x'a'lf||copies('b', 1048570)||'E282AC'x'a'lf||copies('a'lf'E9'x'b'lf, 9)'E2'x"
 
 /* Every call below is made twice on every fixture, with the text as the
  * subject and with the file's name and F, and the two must agree: the
@@ -42,6 +47,10 @@ call case '/a/',          "PCREGrepBlock('G.', h, #, , 'nt@', 3)",      'dump_gr
 call case '/a/',          "PCREGrepBlock('G.', h, #, , 'j@')",          'dump_grep'
 call case '/x/',          "PCREGrepBlock('G.', h, #, , 'f@')",          'dump_grep'
 call case '/b/8',         "PCREGrepBlock('G.', h, #, , '@')",           'dump_grep'
+call case '/a\w?/8',      "PCREGrepBlock('G.', h, #, , 'u@')",          'dump_grep'
+call case '/b/8',         "PCREGrepBlock('G.', h, #, , 'cu@', 3)",      'dump_grep'
+call case '/a\s+b/8',     "PCREGrepBlock('G.', h, #, , 'ru@')",         'dump_grep'
+call case '/\w\b/8',      "PCREGrepBlock('G.', h, #, 4, 'u@', 12)",     'dump_grep'
 
 do f = 1 to fixture.0
   do c = 1 to cases.0
