@@ -404,20 +404,28 @@ enum class Searched { kDone, kGaveUp, kSplit };
 // are then partly advanced.  kSplit, with nothing done, when the block
 // holds invalid UTF-8 that the library cannot match in one subject (PCRE
 // 8 with u): search_lines takes it apart.  Throws std::bad_alloc.
+// Where the search of block[at, length) ends: a line held back (p) is
+// never matched, so the search ends with the last complete line, and a
+// long line read in growing blocks is not searched again in each.
+std::size_t searched_end(const char* block, std::size_t length, std::size_t at, bool hold_partial) {
+  if (!hold_partial || at >= length) return length;
+  const void* lf = memrchr(block + at, '\n', length - at);
+  return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
+}
+
+// The loop of search_span with its cursors made: `search` iterates over
+// block[0, searched), `line_cursor` matches a line again.  False when the
+// search gave up.
+bool search_with(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                 std::size_t length, std::size_t searched, std::size_t& at, LineScan& scan,
+                 pattern::MatchCursor& search, const Offsets& offsets, pattern::MatchCursor& line_cursor,
+                 const Offsets& line_offsets);
+
 Searched search_span(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
                      std::size_t length, std::size_t& at, LineScan& scan) {
-  unsigned long& lines = scan.lines;
-  Selection& selection = scan.selection;
   Offsets offsets;
   Offsets line_offsets;
-  // A line held back (p) is never matched: the search ends with the last
-  // complete line, so that a long line read in growing blocks is not
-  // searched again in each.
-  std::size_t searched = length;
-  if (hold_partial && at < length) {
-    const void* lf = memrchr(block + at, '\n', length - at);
-    searched = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
-  }
+  std::size_t searched = searched_end(block, length, at, hold_partial);
   pattern::MatchCursor search = pattern::start_matches(args.target, block, searched, at, args.options, offsets.values,
                                                        pattern::kReportedPairs);
   // PCRE 8's valid runs of an invalid block would be found again from the
@@ -425,6 +433,18 @@ Searched search_span(const MatchArguments& args, const Letters& letters, bool ho
   if (search.split && !search.on_twin) return Searched::kSplit;
   pattern::MatchCursor line_cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options,
                                                             line_offsets.values, pattern::kReportedPairs);
+  return search_with(args, letters, hold_partial, block, length, searched, at, scan, search, offsets, line_cursor,
+                     line_offsets)
+             ? Searched::kDone
+             : Searched::kGaveUp;
+}
+
+bool search_with(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                 std::size_t length, std::size_t searched, std::size_t& at, LineScan& scan,
+                 pattern::MatchCursor& search, const Offsets& offsets, pattern::MatchCursor& line_cursor,
+                 const Offsets& line_offsets) {
+  unsigned long& lines = scan.lines;
+  Selection& selection = scan.selection;
   auto lines_in = [&](std::size_t from, std::size_t to) {
     return static_cast<unsigned long>(std::count(block + from, block + to, '\n'));
   };
@@ -432,7 +452,7 @@ Searched search_span(const MatchArguments& args, const Letters& letters, bool ho
     pattern::move_to(search, at);
     std::size_t pairs = 0;
     pattern::Step step = pattern::next_match(search, pairs);
-    if (step == pattern::Step::kError) return Searched::kGaveUp;
+    if (step == pattern::Step::kError) return false;
     std::size_t begin = step == pattern::Step::kMatch ? std::max(offsets.values[0], at) : searched;
     // The line that holds the match, and the lines before it passed over.
     std::size_t line = at;
@@ -464,11 +484,11 @@ Searched search_span(const MatchArguments& args, const Letters& letters, bool ho
       selection.records.push_back({lines, text.data(), text.size(), at, selection.positions.size(), 0, 0, 0});
       ++selection.count;
     } else if (!consider(line_cursor, letters, text, lines, at, selection, line_offsets)) {
-      return Searched::kGaveUp;
+      return false;
     }
     at = end < length ? end + 1 : length;
   }
-  return Searched::kDone;
+  return true;
 }
 
 // search_span over a block that holds invalid UTF-8 where the library
@@ -476,15 +496,24 @@ Searched search_span(const MatchArguments& args, const Letters& letters, bool ho
 // are valid UTF-8 are searched as blocks of their own, and each line that
 // holds an invalid byte is matched alone, in its valid runs, as the line
 // loop matches it.  So the answer is the line loop's, and the cost is
-// one more pass over the bytes (the check of each stretch) and a line's
-// attempts for each invalid line: a text with a stray Latin-1 byte here
-// and there is searched at a block's speed.  Arguments and results as
-// search_span.  Throws std::bad_alloc.
+// the check of the bytes, which a valid block has too, a start of the
+// search for each stretch and a line's attempts for each invalid line: a
+// text with a stray Latin-1 byte here and there is searched at a block's
+// speed, a binary file (most of its lines invalid) at the line loop's.
+// Arguments and results as search_span.  Throws std::bad_alloc.
 bool search_split(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
                   std::size_t length, std::size_t& at, LineScan& scan) {
+  // The stretches are valid (checked here), so their cursors skip the
+  // check; one of each kind serves every stretch and invalid line.
+  unsigned valid = (args.options & ~pattern::exec_option::kInvalidUtf) | pattern::exec_option::kNoUtfCheck;
   Offsets offsets;
-  pattern::MatchCursor line_cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options,
-                                                            offsets.values, pattern::kReportedPairs);
+  Offsets line_offsets;
+  pattern::MatchCursor search = pattern::start_matches(args.target, nullptr, 0, 0, valid, offsets.values,
+                                                       pattern::kReportedPairs);
+  pattern::MatchCursor line_cursor = pattern::start_matches(args.target, nullptr, 0, 0, valid, line_offsets.values,
+                                                            pattern::kReportedPairs);
+  pattern::MatchCursor invalid_line = pattern::start_matches(args.target, nullptr, 0, 0, args.options,
+                                                             line_offsets.values, pattern::kReportedPairs);
   std::vector<Selected>& records = scan.selection.records;
   while (at < length && !limit_reached(args, scan.selection)) {
     std::size_t bad = pattern::valid_run_end(block, length, at);
@@ -494,12 +523,16 @@ bool search_split(const MatchArguments& args, const Letters& letters, bool hold_
       stretch_end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
     }
     if (stretch_end > at) {
-      // A subject of its own, so that its check starts where it does;
-      // its records' offsets are then made the block's.
+      // A subject of its own; its records' offsets are then made the
+      // block's.
+      const char* stretch = block + at;
+      std::size_t stretch_length = stretch_end - at;
+      std::size_t searched = searched_end(stretch, stretch_length, 0, hold_partial);
+      pattern::restart_matches(search, stretch, searched, 0);
       std::size_t first = records.size();
       std::size_t in_stretch = 0;
-      if (search_span(args, letters, hold_partial, block + at, stretch_end - at, in_stretch, scan) !=
-          Searched::kDone) {
+      if (!search_with(args, letters, hold_partial, stretch, stretch_length, searched, in_stretch, scan, search,
+                       offsets, line_cursor, line_offsets)) {
         return false;
       }
       for (std::size_t i = first; i < records.size(); ++i) records[i].block_offset += at;
@@ -509,7 +542,7 @@ bool search_split(const MatchArguments& args, const Letters& letters, bool hold_
     if (bad >= length) break;
     std::size_t line_end = find_byte(block, length, bad, '\n');
     std::size_t stop = line_end < length ? line_end + 1 : length;
-    if (!scan_lines(args, letters, hold_partial, block, stop, at, line_cursor, offsets, scan)) return false;
+    if (!scan_lines(args, letters, hold_partial, block, stop, at, invalid_line, line_offsets, scan)) return false;
     if (at < stop) break;
   }
   return true;
