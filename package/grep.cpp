@@ -600,6 +600,9 @@ struct KeptLines {
 };
 
 const char* keep_line(KeptLines& kept, const char* text, std::size_t length) {
+  // An empty line needs no room, and must not be a null text, which
+  // would leave its element unset.
+  if (length == 0) return "";
   if (length > kept.room_size) {
     std::size_t size = std::max(length, kChunkSize);
     kept.chunks.push_back(std::make_unique<char[]>(size));

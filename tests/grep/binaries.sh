@@ -66,6 +66,20 @@ printf 'error \303\244 fine\n\303\211RROR upper\nx\n' >text/utf8.txt
   printf 'last error\342\202'
 } >text/invalid.txt
 printf 'a\000error\000\377b\n' >text/nul.txt
+# Files the package reads in several calls and blocks of 1 MiB: more
+# lines selected than one call gives, one in 50 with a Latin-1 byte, some
+# lines across the edge of the first block; and one whose NUL comes after
+# the first call's block, amid empty lines, so that where grep and rxgrep
+# call the file binary (each in blocks of its own size) no line of their
+# blocks is selected or printed by -o.
+seq 1 30000 | sed 's/$/ error line with text to make it long enough/; 7~50s/long/l\351ng/' >text/many.txt
+{
+  seq 1 30000 | sed 's/$/ error line with text to make it long enough/'
+  head -c 200000 /dev/zero | tr '\000' '\n'
+  printf '\000\n'
+  head -c 200000 /dev/zero | tr '\000' '\n'
+  seq 1 100 | sed 's/$/ error after the NUL/'
+} >text/late_nul.txt
 
 # run TOOL ARG...: out.TOOL, err.TOOL, status.TOOL, in the tree's parent.
 run() {
@@ -132,6 +146,8 @@ for LC_ALL in C.UTF-8 en_US.UTF-8 C; do
   row '-r -o -a'         '.error.'
   row '-r -q'            'zzz'
   row '-r -m 1 -c'       'error'
+  row '-r'               'error'
+  row '-r -h -m 25000 -n' 'error'
 done
 echo "$rows rows, $failures failed"
 [ "$failures" -eq 0 ] || exit 1

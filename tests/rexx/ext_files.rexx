@@ -47,6 +47,7 @@ call case '/a/',          "PCREGrepBlock('G.', h, #, , 'nt@', 3)",      'dump_gr
 call case '/a/',          "PCREGrepBlock('G.', h, #, , 'j@')",          'dump_grep'
 call case '/x/',          "PCREGrepBlock('G.', h, #, , 'f@')",          'dump_grep'
 call case '/b/8',         "PCREGrepBlock('G.', h, #, , '@')",           'dump_grep'
+call case '/^$|b/',        "PCREGrepBlock('G.', h, #, , '@')",           'dump_grep'
 call case '/a\w?/8',      "PCREGrepBlock('G.', h, #, , 'u@')",          'dump_grep'
 call case '/b/8',         "PCREGrepBlock('G.', h, #, , 'cu@', 3)",      'dump_grep'
 call case '/a\s+b/8',     "PCREGrepBlock('G.', h, #, , 'ru@')",         'dump_grep'
@@ -147,7 +148,8 @@ address system 'rm -f fifo && mkfifo fifo && (cat long_line > fifo &) && regina 
 call check 'a FIFO', linein('child.out'), '0 4 5' chars('long_line') + 1 'G.1.2 G.1.3 []'
 call stream 'child.out', 'C', 'CLOSE'
 
-/* Former bugs: none yet. */
+/* Former bugs: an empty line selected from a file had its text left
+ * unset (the case /^$|b/ above on blank_runs and crlf). */
 exit done()
 
 fixture:
