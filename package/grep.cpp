@@ -625,7 +625,8 @@ const char* keep_line(KeptLines& kept, const char* text, std::size_t length) {
 // after its last whole line is carried into the next, so the memory is
 // the block (or twice the longest line) and the selected lines' texts.
 // Positions and out.0.2 are offsets in the file; standard input is left
-// after the last line read.  out.0.4 says whether any block read held a
+// after the last line read, or, when the call fails, where the call began,
+// so that the program can read it again another way.  out.0.4 says whether any block read held a
 // NUL byte, so that a caller that calls such a file binary (as grep does)
 // need not read it again to know.
 Code grep_file(const MatchArguments& args, const Letters& letters) {
@@ -651,7 +652,7 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
   for (;;) {
     Code read = package::next_block(blocks, used);
     if (read != Code::kOk) {
-      package::finish_blocks(blocks, blocks.base);
+      package::finish_blocks(blocks, args.start_offset);
       return read;
     }
     // The whole block, read past the lines taken: a carried tail is
@@ -676,7 +677,7 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
       }
     }
     if (!scanned && !scan_lines(args, letters, hold, blocks.data.get(), blocks.length, at, cursor, offsets, scan)) {
-      package::finish_blocks(blocks, blocks.base + at);
+      package::finish_blocks(blocks, args.start_offset);
       return Code::kFailed;
     }
     for (std::size_t i = first_new; i < scan.selection.records.size(); ++i) {
