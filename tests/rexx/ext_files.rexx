@@ -148,6 +148,20 @@ address system 'rm -f fifo && mkfifo fifo && (cat long_line > fifo &) && regina 
 call check 'a FIFO', linein('child.out'), '0 4 5' chars('long_line') + 1 'G.1.2 G.1.3 []'
 call stream 'child.out', 'C', 'CLOSE'
 
+/* A call that fails leaves a regular standard input where it found it:
+ * here the match limit on the second line of a file. */
+address system 'rm -f child2.rexx limited'
+call charout 'limited', 'x'lf || copies('a', 30)'b'lf'y'lf
+call stream 'limited', 'C', 'CLOSE'
+call charout 'child2.rexx', "call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'; call PCRELoad;",
+  "call PCRECompile 'h', '/(a+)+$|y/'; call PCRELimit 'MATCH', 1000;",
+  "rc = PCREGrepBlock('G.', h, '<stdin>', , 'cF');",
+  "say rc symbol('G.0') '['linein('<stdin>')']'"
+call charout 'child2.rexx'
+address system 'regina ./child2.rexx < limited > child.out'
+call check 'stdin: a failed call leaves it where it was', linein('child.out'), '-2 LIT [x]'
+call stream 'child.out', 'C', 'CLOSE'
+
 /* Former bugs: an empty line selected from a file had its text left
  * unset (the case /^$|b/ above on blank_runs and crlf). */
 exit done()
