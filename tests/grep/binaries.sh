@@ -72,7 +72,8 @@ printf 'a\000error\000\377b\n' >text/nul.txt
 # the first call's block, amid empty lines, so that where grep and rxgrep
 # call the file binary (each in blocks of its own size) no line of their
 # blocks is selected or printed by -o.
-seq 1 30000 | sed 's/$/ error line with text to make it long enough/; 7~50s/long/l\351ng/' >text/many.txt
+e9=$(printf '\351')
+seq 1 30000 | sed "s/\$/ error line with text to make it long enough/; 7~50s/long/l${e9}ng/" >text/many.txt
 {
   seq 1 30000 | sed 's/$/ error line with text to make it long enough/'
   head -c 200000 /dev/zero | tr '\000' '\n'
@@ -105,6 +106,27 @@ row() {
   fi
   failures=$((failures + 1))
   echo "FAIL ($LC_ALL): $1 -e $2"
+  echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
+  diff "$work/err.gnu.as-grep" "$work/err.rx.as-grep" | head -10 | sed 's/^/   stderr /'
+  diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
+}
+
+# row_stdin OPTIONS PATTERN FILE: the same with FILE of the tree as
+# standard input.
+row_stdin() {
+  rows=$((rows + 1))
+  # shellcheck disable=SC2086
+  run rx sh -c '"$@" <"$0"' "tree/$3" "$rxgrep" $1 -e "$2"
+  # shellcheck disable=SC2086
+  run gnu sh -c '"$@" <"$0"' "tree/$3" "$grep" -P $1 -e "$2"
+  sed 's/^rxgrep:/grep:/' "$work/err.rx" >"$work/err.rx.as-grep"
+  sed "s|^$grep:|grep:|" "$work/err.gnu" >"$work/err.gnu.as-grep"
+  if cmp -s "$work/out.rx" "$work/out.gnu" && cmp -s "$work/status.rx" "$work/status.gnu" &&
+     cmp -s "$work/err.rx.as-grep" "$work/err.gnu.as-grep"; then
+    return
+  fi
+  failures=$((failures + 1))
+  echo "FAIL ($LC_ALL): $1 -e $2 < $3"
   echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
   diff "$work/err.gnu.as-grep" "$work/err.rx.as-grep" | head -10 | sed 's/^/   stderr /'
   diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
@@ -148,6 +170,10 @@ for LC_ALL in C.UTF-8 en_US.UTF-8 C; do
   row '-r -m 1 -c'       'error'
   row '-r'               'error'
   row '-r -h -m 25000 -n' 'error'
+  row_stdin '-n'         'error'  text/many.txt
+  row_stdin '-c -i'      'l.ng'   text/many.txt
+  row_stdin '-n'         'error'  text/late_nul.txt
+  row_stdin '-c'         'error'  text/late_nul.txt
 done
 echo "$rows rows, $failures failed"
 [ "$failures" -eq 0 ] || exit 1
