@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "package/grep.h"
 #include "package/handler.h"
 #include "package/texts.h"
@@ -404,6 +408,46 @@ enum class Searched { kDone, kGaveUp, kSplit };
 // are then partly advanced.  kSplit, with nothing done, when the block
 // holds invalid UTF-8 that the library cannot match in one subject (PCRE
 // 8 with u): search_lines takes it apart.  Throws std::bad_alloc.
+// The LF bytes in text[0, length), at memory speed: sixteen bytes a step
+// with SSE2 (every x86-64), else eight; the lines a search passes over
+// are counted so (std::count, a byte at a time, took two thirds of the
+// instructions of rxgrep -c over 25 MB of C headers).
+unsigned long count_line_ends(const char* text, std::size_t length) {
+  unsigned long count = 0;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  // Each byte of `sums` counts up to 255 matches before it is added up.
+  constexpr std::size_t kStepsPerSum = 255;
+  while (at + 16 <= length) {
+    __m128i sums = zero;
+    for (std::size_t step = 0; step < kStepsPerSum && at + 16 <= length; ++step, at += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lf));  // a match is -1
+    }
+    __m128i halves = _mm_sad_epu8(sums, zero);
+    count += static_cast<unsigned long>(_mm_cvtsi128_si32(halves)) +
+             static_cast<unsigned long>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+  }
+#else
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  for (; at + sizeof(std::uint64_t) <= length; at += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text + at, sizeof word);
+    std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where a LF was
+    // The high bit of each byte that is not zero, with no carry between
+    // bytes; then one bit per zero byte, summed by the multiplication.
+    std::uint64_t nonzero = ((x & kLow7) + kLow7) | x;
+    std::uint64_t zeros = (~nonzero >> 7) & kOnes;
+    count += static_cast<unsigned long>((zeros * kOnes) >> 56);
+  }
+#endif
+  for (; at < length; ++at) count += text[at] == '\n' ? 1 : 0;
+  return count;
+}
+
 // Where the search of block[at, length) ends: a line held back (p) is
 // never matched, so the search ends with the last complete line, and a
 // long line read in growing blocks is not searched again in each.
@@ -445,9 +489,7 @@ bool search_with(const MatchArguments& args, const Letters& letters, bool hold_p
                  const Offsets& line_offsets) {
   unsigned long& lines = scan.lines;
   Selection& selection = scan.selection;
-  auto lines_in = [&](std::size_t from, std::size_t to) {
-    return static_cast<unsigned long>(std::count(block + from, block + to, '\n'));
-  };
+  auto lines_in = [&](std::size_t from, std::size_t to) { return count_line_ends(block + from, to - from); };
   while (at < length && !limit_reached(args, selection)) {
     pattern::move_to(search, at);
     std::size_t pairs = 0;

@@ -52,6 +52,11 @@ call same 'u, start past a bad line',    '/b/8',         'FF'x'b'lf'b'lf'FF'x'b'
 call same 'u, truncated at the end',     '/a/8',         'a'lf'a'||'E2'x, , 'ru'
 call same 'u, CR before LF, bad line',   '/b\s|b./8', 'b'||'FF'x||cr||lf'b'cr||lf, , 'ru'
 call same 'u, no match anywhere',        '/zz/8',        'FF'x||lf'a'lf'FF'x, , 'rcu'
+/* Long blocks: the lines passed over are counted sixteen bytes at a
+ * time, and the valid stretches found 64 at a time. */
+call same 'lines counted over a long block', '/q/',     copies('ab'lf'xyz'lf||lf'b'lf, 1500)'q'lf'x'lf'q', , 'r'
+call same 'long block, count',           '/q|z/',       copies('a'lf, 5000)'q'lf||copies('bc'lf, 3000)'z', , 'rc'
+call same 'u, long block, bad bytes far apart', '/q\w*/8', copies('abcdefgh'lf, 300)'q'||'E9'x||lf||copies('xy'lf, 70)'E2'x'q'lf||copies(' q'lf, 40), , 'ru'
 call same 'groups and alternatives',     '/(a|b)(c)?/', 'xc'lf'ac'lf'b'lf,             , 'r'
 call same 'a back reference',            '/(a)\1/',     'a'lf'a'lf'aa'lf,              , 'r'
 call same 'a match ending at a LF',      '/b\n?/',      'ab'lf'c'lf,                   , 'r'
