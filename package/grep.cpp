@@ -28,6 +28,7 @@
 #include "pattern/budget.h"
 #include "pattern/iterate.h"
 #include "pattern/options.h"
+#include "pattern/utf8.h"
 #include "pattern/valid_runs.h"
 
 namespace {
@@ -48,8 +49,9 @@ constexpr unsigned long kLinesReadTail = 1;
 constexpr unsigned long kNextPositionTail = 2;
 constexpr unsigned long kJoinedTail = 3;
 constexpr unsigned long kNulSeenTail = 4;
+constexpr unsigned long kInvalidLineTail = 5;
 
-// out.0.4 of a block that was not read from a file: not set.
+// out.0.4 and out.0.5 where they do not apply: not set.
 constexpr int kNoNulFlag = -1;
 
 // "STEM.0": the stem, a full stop and 0.
@@ -247,7 +249,7 @@ Code store_selection(std::string_view out, const Selection& selection, const Let
 // For a block, out.0.1 and out.0.2 too.
 Code store_block(std::string_view out, const Selection& selection, const Letters& letters,
                  const package::TextLayout* layout, unsigned long lines, std::size_t next_offset,
-                 int nul_seen = kNoNulFlag) noexcept {
+                 int nul_seen = kNoNulFlag, int invalid_line = kNoNulFlag) noexcept {
   return package::replace_stem(out, selection.count, package::NoneFound::kNoMatch, [&](package::ElementBatch& batch) {
     char prefix[kPrefixSize];
     std::memcpy(prefix, out.data(), out.size());
@@ -256,6 +258,9 @@ Code store_block(std::string_view out, const Selection& selection, const Letters
     package::add_element_number(batch, kLinesReadTail, lines);
     package::add_element_number(batch, kNextPositionTail, next_offset + 1);
     if (nul_seen != kNoNulFlag) package::add_element_number(batch, kNulSeenTail, static_cast<unsigned long>(nul_seen));
+    if (invalid_line != kNoNulFlag) {
+      package::add_element_number(batch, kInvalidLineTail, static_cast<unsigned long>(invalid_line));
+    }
     // With j the texts of the matches stand in one element, and no record
     // is set.
     if (letters.joined) {
@@ -372,12 +377,12 @@ bool scan_lines(const MatchArguments& args, const Letters& letters, bool hold_pa
 }
 
 Code store_scan(const MatchArguments& args, const Letters& letters, const LineScan& scan, std::size_t next_offset,
-                int nul_seen = kNoNulFlag) {
+                int nul_seen = kNoNulFlag, int invalid_line = kNoNulFlag) {
   package::TextLayout layout;
   bool texts = letters.texts || letters.named;
   if (texts) layout = package::text_layout(args.target);
   return store_block(args.name, scan.selection, letters, texts ? &layout : nullptr, scan.lines, next_offset,
-                     nul_seen);
+                     nul_seen, invalid_line);
 }
 
 // The lines of a block searched as the block: one search finds the next
@@ -670,7 +675,8 @@ const char* keep_line(KeptLines& kept, const char* text, std::size_t length) {
 // after the last line read, or, when the call fails, where the call began,
 // so that the program can read it again another way.  out.0.4 says whether any block read held a
 // NUL byte, so that a caller that calls such a file binary (as grep does)
-// need not read it again to know.
+// need not read it again to know; with u, out.0.5 whether the text of a
+// selected line is not valid UTF-8.
 Code grep_file(const MatchArguments& args, const Letters& letters) {
   package::FileBlocks blocks;
   std::string_view name(args.subject != nullptr ? args.subject : "", args.subject_length);
@@ -686,6 +692,11 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
                                                        pattern::kReportedPairs);
   std::size_t used = 0;
   bool nul_seen = false;
+  // With u, whether a selected line is not valid UTF-8 (out.0.5), so that
+  // a caller that prints lines grep would leave out need test each line
+  // only then.
+  bool tolerant = (args.options & pattern::exec_option::kInvalidUtf) != 0;
+  bool invalid_line = false;
   // Each block is searched as one subject where grep_block would search
   // its text so; the first block where that gives up is read again line
   // by line, and so is every block after it (the work bound is counted
@@ -724,6 +735,7 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
     }
     for (std::size_t i = first_new; i < scan.selection.records.size(); ++i) {
       Selected& record = scan.selection.records[i];
+      if (tolerant && !invalid_line) invalid_line = !pattern::valid_utf8(record.text, record.length);
       record.text = keep_line(kept, record.text, record.length);
       record.block_offset += static_cast<std::size_t>(blocks.base);
     }
@@ -732,7 +744,8 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
   }
   std::uint64_t next = blocks.base + used;
   package::finish_blocks(blocks, next);
-  return store_scan(args, letters, scan, static_cast<std::size_t>(next), nul_seen ? 1 : 0);
+  return store_scan(args, letters, scan, static_cast<std::size_t>(next), nul_seen ? 1 : 0,
+                    tolerant ? (invalid_line ? 1 : 0) : kNoNulFlag);
 }
 
 // Memory the interpreter allocated for a fetched record.
@@ -890,6 +903,7 @@ TOLMABIN_HANDLER(PCREGrep) {
 //   file whose lines are read a block at a time (start, out.i.3 and
 //   out.0.2 are positions in the file; standard input is left after the
 //   last line read; out.0.4 is 1 when a block read held a NUL byte, else
+//   0; with u out.0.5 is 1 when a selected line is not valid UTF-8, else
 //   0); "10" when it cannot be read.
 TOLMABIN_HANDLER(PCREGrepBlock) {
   return package::run_matching(package::Function::kGrepBlock, argc, argv, result, kBlockLayout,

@@ -118,6 +118,22 @@ do while nul_rows \== ''
   call check 'out.0.4:' label, r g.0 g.0.4, strip(expected)
 end
 
+/* out.0.5 of PCREGrepBlock with F and u: whether a selected line is not
+ * valid UTF-8.  label, file, pattern, letters, limit, then rc out.0
+ * out.0.5. */
+invalid_rows = 'a bad line selected;bad_lines;/a/8;Fu;;0 4 1',
+  ';bad lines, none selected;bad_lines;/b$/8;Fu;;0 1 0',
+  ';stopped before the bad line;bad_lines;/a/8;Fu;1;0 1 0',
+  ';counted: no lines kept;bad_lines;/a/8;cFu;;0 4 0',
+  ';without u: unset;no_final;/a/;F;;0 2 G.0.5'
+do while invalid_rows \== ''
+  parse var invalid_rows label ';' name ';' pattern ';' letters ';' limit ';' expected ';' invalid_rows
+  call PCRECompile 'h', pattern
+  drop g.
+  r = PCREGrepBlock('G.', h, name, , letters, limit)
+  call check 'out.0.5:' label, r g.0 g.0.5, strip(expected)
+end
+
 /* No permission: only a user without the power to read everything sees
  * it. */
 if userid_uid() \= 0 then do
