@@ -15,7 +15,8 @@ and then made-up words) over the first 2,000 lines of the headers.
 /usr/bin is searched as it stands.  Each job runs
 in the C locale and in C.UTF-8: the same rounds give rxgrep's time in
 C.UTF-8 over its time in C.  Where the files have bytes that are not UTF-8:
-the 2.5 and 5 MB of headers with one Latin-1 byte (E9) in one line of 50,
+the 2.5 and 5 MB (and 25 and 50 MB, for -c, -l and -n -i) of headers with
+one Latin-1 byte (E9) in one line of 50,
 and the first 5 and 10 MB of the files of /usr/bin joined (binary files).
 With TOLMABIN_BENCH_BEFORE naming another checkout with its library built
 in its build/ (main, say), its rxgrep runs in the same rounds as "rxgrep
