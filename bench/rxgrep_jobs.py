@@ -15,7 +15,8 @@ and then made-up words) over the first 2,000 lines of the headers.
 /usr/bin is searched as it stands.  Each job runs
 in the C locale and in C.UTF-8: the same rounds give rxgrep's time in
 C.UTF-8 over its time in C.  Where the files have bytes that are not UTF-8:
-the 2.5 and 5 MB of headers with one Latin-1 byte (E9) in one line of 50,
+the 2.5 and 5 MB (and 25 and 50 MB, for -c, -l and -n -i) of headers with
+one Latin-1 byte (E9) in one line of 50,
 and the first 5 and 10 MB of the files of /usr/bin joined (binary files).
 With TOLMABIN_BENCH_BEFORE naming another checkout with its library built
 in its build/ (main, say), its rxgrep runs in the same rounds as "rxgrep
@@ -91,19 +92,20 @@ def make_inputs(inputs):
             _write(path, transform(piece) if transform else piece)
         return path
 
+    def latin1(piece):
+        lines = piece.split(b"\n")
+        for i in range(7, len(lines), 50):
+            if len(lines[i]) > 3:
+                lines[i] = lines[i][:len(lines[i]) // 2] + b"\xe9" + lines[i][len(lines[i]) // 2:]
+        return b"\n".join(lines)
+
     for size in (INCLUDE_BYTES // 2, INCLUDE_BYTES):
         paths[("include", size)] = part("include-%d.h" % size, size)
         paths[("line", size)] = part("line-%d.txt" % size, size,
                                      lambda b: b.replace(b"\n", b" ") + b"\n")
+        paths[("latin1 include", size)] = part("latin1-%d.h" % size, size, latin1)
     for size in (ONLY_BYTES // 2, ONLY_BYTES):
         paths[("only", size)] = part("include-%d.h" % size, size)
-
-        def latin1(piece):
-            lines = piece.split(b"\n")
-            for i in range(7, len(lines), 50):
-                if len(lines[i]) > 3:
-                    lines[i] = lines[i][:len(lines[i]) // 2] + b"\xe9" + lines[i][len(lines[i]) // 2:]
-            return b"\n".join(lines)
         paths[("latin1", size)] = part("latin1-%d.h" % size, size, latin1)
     for size in (BINARY_BYTES // 2, BINARY_BYTES):
         path = os.path.join(inputs, "binary-%d.bin" % size)
@@ -225,6 +227,18 @@ def _tasks(paths):
                   [("%d MB" % (s // 1_000_000), s, ["-l", listed, paths[("include", s)]],
                     ["grep", "-P", "-l", listed, paths[("include", s)]],
                     ["rg", "-l", listed, paths[("include", s)]], True) for s in sizes("include")]))
+    tasks.append(("numbered", "-n -i 'struct.*lock' on the C headers", MAX_TEXT_RATIO,
+                  [("%d MB" % (s // 1_000_000), s, ["-n", "-i", listed, paths[("include", s)]],
+                    ["grep", "-P", "-n", "-i", listed, paths[("include", s)]],
+                    ["rg", "-n", "-i", listed, paths[("include", s)]], True) for s in sizes("include")]))
+    # The same three on the headers with a Latin-1 byte in one line of 50.
+    for name, title, args in (("latin1count", "-c", ["-c", count]),
+                              ("latin1list", "-l 'struct.*lock'", ["-l", listed]),
+                              ("latin1numbered", "-n -i 'struct.*lock'", ["-n", "-i", listed])):
+        tasks.append((name, title + " on the C headers with a Latin-1 byte in one line of 50", MAX_RATIO,
+                      [("%d MB" % (s // 1_000_000), s, args + [paths[("latin1 include", s)]],
+                        ["grep", "-P"] + args + [paths[("latin1 include", s)]], None, False)
+                       for s in sizes("latin1 include")]))
     tasks.append(("only", r"-o '\w+' on the start of the headers", MAX_RATIO,
                   [("%.1f MB" % (s / 1_000_000), s, ["-o", r"\w+", paths[("only", s)]],
                     ["grep", "-P", "-o", r"\w+", paths[("only", s)]],

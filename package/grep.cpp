@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "package/grep.h"
 #include "package/handler.h"
 #include "package/texts.h"
@@ -24,6 +28,8 @@
 #include "pattern/budget.h"
 #include "pattern/iterate.h"
 #include "pattern/options.h"
+#include "pattern/utf8.h"
+#include "pattern/valid_runs.h"
 
 namespace {
 
@@ -43,8 +49,9 @@ constexpr unsigned long kLinesReadTail = 1;
 constexpr unsigned long kNextPositionTail = 2;
 constexpr unsigned long kJoinedTail = 3;
 constexpr unsigned long kNulSeenTail = 4;
+constexpr unsigned long kInvalidLineTail = 5;
 
-// out.0.4 of a block that was not read from a file: not set.
+// out.0.4 and out.0.5 where they do not apply: not set.
 constexpr int kNoNulFlag = -1;
 
 // "STEM.0": the stem, a full stop and 0.
@@ -242,7 +249,7 @@ Code store_selection(std::string_view out, const Selection& selection, const Let
 // For a block, out.0.1 and out.0.2 too.
 Code store_block(std::string_view out, const Selection& selection, const Letters& letters,
                  const package::TextLayout* layout, unsigned long lines, std::size_t next_offset,
-                 int nul_seen = kNoNulFlag) noexcept {
+                 int nul_seen = kNoNulFlag, int invalid_line = kNoNulFlag) noexcept {
   return package::replace_stem(out, selection.count, package::NoneFound::kNoMatch, [&](package::ElementBatch& batch) {
     char prefix[kPrefixSize];
     std::memcpy(prefix, out.data(), out.size());
@@ -251,6 +258,9 @@ Code store_block(std::string_view out, const Selection& selection, const Letters
     package::add_element_number(batch, kLinesReadTail, lines);
     package::add_element_number(batch, kNextPositionTail, next_offset + 1);
     if (nul_seen != kNoNulFlag) package::add_element_number(batch, kNulSeenTail, static_cast<unsigned long>(nul_seen));
+    if (invalid_line != kNoNulFlag) {
+      package::add_element_number(batch, kInvalidLineTail, static_cast<unsigned long>(invalid_line));
+    }
     // With j the texts of the matches stand in one element, and no record
     // is set.
     if (letters.joined) {
@@ -367,12 +377,12 @@ bool scan_lines(const MatchArguments& args, const Letters& letters, bool hold_pa
 }
 
 Code store_scan(const MatchArguments& args, const Letters& letters, const LineScan& scan, std::size_t next_offset,
-                int nul_seen = kNoNulFlag) {
+                int nul_seen = kNoNulFlag, int invalid_line = kNoNulFlag) {
   package::TextLayout layout;
   bool texts = letters.texts || letters.named;
   if (texts) layout = package::text_layout(args.target);
   return store_block(args.name, scan.selection, letters, texts ? &layout : nullptr, scan.lines, next_offset,
-                     nul_seen);
+                     nul_seen, invalid_line);
 }
 
 // The lines of a block searched as the block: one search finds the next
@@ -394,35 +404,97 @@ bool may_search_as_block(const MatchArguments& args, const Letters& letters) {
          !letters.texts && !letters.named && !letters.joined && letters.positions == Positions::kNone;
 }
 
+enum class Searched { kDone, kGaveUp, kSplit };
+
 // The lines of block[at, length) searched as one subject into `scan`
 // (its line numbers go on from scan.lines), stopping at the limit, and
 // before an unterminated last line when `hold_partial`; `at` becomes the
-// first byte not read.  False when the search gave up: `scan` and `at`
-// are then partly advanced.  Throws std::bad_alloc.
-bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
-                  std::size_t length, std::size_t& at, LineScan& scan) {
-  unsigned long& lines = scan.lines;
-  Selection& selection = scan.selection;
+// first byte not read.  kGaveUp when the search gave up: `scan` and `at`
+// are then partly advanced.  kSplit, with nothing done, when the block
+// holds invalid UTF-8 that the library cannot match in one subject (PCRE
+// 8 with u): search_lines takes it apart.  Throws std::bad_alloc.
+// The LF bytes in text[0, length), at memory speed: sixteen bytes a step
+// with SSE2 (every x86-64), else eight; the lines a search passes over
+// are counted so (std::count, a byte at a time, took two thirds of the
+// instructions of rxgrep -c over 25 MB of C headers).
+unsigned long count_line_ends(const char* text, std::size_t length) {
+  unsigned long count = 0;
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  // Each byte of `sums` counts up to 255 matches before it is added up.
+  constexpr std::size_t kStepsPerSum = 255;
+  while (at + 16 <= length) {
+    __m128i sums = zero;
+    for (std::size_t step = 0; step < kStepsPerSum && at + 16 <= length; ++step, at += 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lf));  // a match is -1
+    }
+    __m128i halves = _mm_sad_epu8(sums, zero);
+    count += static_cast<unsigned long>(_mm_cvtsi128_si32(halves)) +
+             static_cast<unsigned long>(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+  }
+#else
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  for (; at + sizeof(std::uint64_t) <= length; at += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text + at, sizeof word);
+    std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where a LF was
+    // The high bit of each byte that is not zero, with no carry between
+    // bytes; then one bit per zero byte, summed by the multiplication.
+    std::uint64_t nonzero = ((x & kLow7) + kLow7) | x;
+    std::uint64_t zeros = (~nonzero >> 7) & kOnes;
+    count += static_cast<unsigned long>((zeros * kOnes) >> 56);
+  }
+#endif
+  for (; at < length; ++at) count += text[at] == '\n' ? 1 : 0;
+  return count;
+}
+
+// Where the search of block[at, length) ends: a line held back (p) is
+// never matched, so the search ends with the last complete line, and a
+// long line read in growing blocks is not searched again in each.
+std::size_t searched_end(const char* block, std::size_t length, std::size_t at, bool hold_partial) {
+  if (!hold_partial || at >= length) return length;
+  const void* lf = memrchr(block + at, '\n', length - at);
+  return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
+}
+
+// The loop of search_span with its cursors made: `search` iterates over
+// block[0, searched), `line_cursor` matches a line again.  False when the
+// search gave up.
+bool search_with(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                 std::size_t length, std::size_t searched, std::size_t& at, LineScan& scan,
+                 pattern::MatchCursor& search, const Offsets& offsets, pattern::MatchCursor& line_cursor,
+                 const Offsets& line_offsets);
+
+Searched search_span(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                     std::size_t length, std::size_t& at, LineScan& scan) {
   Offsets offsets;
   Offsets line_offsets;
-  // A line held back (p) is never matched: the search ends with the last
-  // complete line, so that a long line read in growing blocks is not
-  // searched again in each.
-  std::size_t searched = length;
-  if (hold_partial && at < length) {
-    const void* lf = memrchr(block + at, '\n', length - at);
-    searched = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
-  }
+  std::size_t searched = searched_end(block, length, at, hold_partial);
   pattern::MatchCursor search = pattern::start_matches(args.target, block, searched, at, args.options, offsets.values,
                                                        pattern::kReportedPairs);
   // PCRE 8's valid runs of an invalid block would be found again from the
   // block's start at every line.
-  if (search.split && !search.on_twin) return false;
+  if (search.split && !search.on_twin) return Searched::kSplit;
   pattern::MatchCursor line_cursor = pattern::start_matches(args.target, nullptr, 0, 0, args.options,
                                                             line_offsets.values, pattern::kReportedPairs);
-  auto lines_in = [&](std::size_t from, std::size_t to) {
-    return static_cast<unsigned long>(std::count(block + from, block + to, '\n'));
-  };
+  return search_with(args, letters, hold_partial, block, length, searched, at, scan, search, offsets, line_cursor,
+                     line_offsets)
+             ? Searched::kDone
+             : Searched::kGaveUp;
+}
+
+bool search_with(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                 std::size_t length, std::size_t searched, std::size_t& at, LineScan& scan,
+                 pattern::MatchCursor& search, const Offsets& offsets, pattern::MatchCursor& line_cursor,
+                 const Offsets& line_offsets) {
+  unsigned long& lines = scan.lines;
+  Selection& selection = scan.selection;
+  auto lines_in = [&](std::size_t from, std::size_t to) { return count_line_ends(block + from, to - from); };
   while (at < length && !limit_reached(args, selection)) {
     pattern::move_to(search, at);
     std::size_t pairs = 0;
@@ -464,6 +536,73 @@ bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_
     at = end < length ? end + 1 : length;
   }
   return true;
+}
+
+// search_span over a block that holds invalid UTF-8 where the library
+// has no mode for it (PCRE 8 with u): the stretches of whole lines that
+// are valid UTF-8 are searched as blocks of their own, and each line that
+// holds an invalid byte is matched alone, in its valid runs, as the line
+// loop matches it.  So the answer is the line loop's, and the cost is
+// the check of the bytes, which a valid block has too, a start of the
+// search for each stretch and a line's attempts for each invalid line: a
+// text with a stray Latin-1 byte here and there is searched at a block's
+// speed, a binary file (most of its lines invalid) at the line loop's.
+// Arguments and results as search_span.  Throws std::bad_alloc.
+bool search_split(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                  std::size_t length, std::size_t& at, LineScan& scan) {
+  // The stretches are valid (checked here), so their cursors skip the
+  // check; one of each kind serves every stretch and invalid line.
+  unsigned valid = (args.options & ~pattern::exec_option::kInvalidUtf) | pattern::exec_option::kNoUtfCheck;
+  Offsets offsets;
+  Offsets line_offsets;
+  pattern::MatchCursor search = pattern::start_matches(args.target, nullptr, 0, 0, valid, offsets.values,
+                                                       pattern::kReportedPairs);
+  pattern::MatchCursor line_cursor = pattern::start_matches(args.target, nullptr, 0, 0, valid, line_offsets.values,
+                                                            pattern::kReportedPairs);
+  pattern::MatchCursor invalid_line = pattern::start_matches(args.target, nullptr, 0, 0, args.options,
+                                                             line_offsets.values, pattern::kReportedPairs);
+  std::vector<Selected>& records = scan.selection.records;
+  while (at < length && !limit_reached(args, scan.selection)) {
+    std::size_t bad = pattern::valid_run_end(block, length, at);
+    std::size_t stretch_end = length;
+    if (bad < length) {
+      const void* lf = memrchr(block + at, '\n', bad - at);
+      stretch_end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - block) + 1 : at;
+    }
+    if (stretch_end > at) {
+      // A subject of its own; its records' offsets are then made the
+      // block's.
+      const char* stretch = block + at;
+      std::size_t stretch_length = stretch_end - at;
+      std::size_t searched = searched_end(stretch, stretch_length, 0, hold_partial);
+      pattern::restart_matches(search, stretch, searched, 0);
+      std::size_t first = records.size();
+      std::size_t in_stretch = 0;
+      if (!search_with(args, letters, hold_partial, stretch, stretch_length, searched, in_stretch, scan, search,
+                       offsets, line_cursor, line_offsets)) {
+        return false;
+      }
+      for (std::size_t i = first; i < records.size(); ++i) records[i].block_offset += at;
+      at += in_stretch;
+      if (at < stretch_end) break;  // the limit, or a line held back
+    }
+    if (bad >= length) break;
+    std::size_t line_end = find_byte(block, length, bad, '\n');
+    std::size_t stop = line_end < length ? line_end + 1 : length;
+    if (!scan_lines(args, letters, hold_partial, block, stop, at, invalid_line, line_offsets, scan)) return false;
+    if (at < stop) break;
+  }
+  return true;
+}
+
+bool search_lines(const MatchArguments& args, const Letters& letters, bool hold_partial, const char* block,
+                  std::size_t length, std::size_t& at, LineScan& scan) {
+  switch (search_span(args, letters, hold_partial, block, length, at, scan)) {
+    case Searched::kDone: return true;
+    case Searched::kGaveUp: return false;
+    case Searched::kSplit: break;
+  }
+  return search_split(args, letters, hold_partial, block, length, at, scan);
 }
 
 // False when the search gave up; else `code` is the answer.
@@ -508,6 +647,9 @@ struct KeptLines {
 };
 
 const char* keep_line(KeptLines& kept, const char* text, std::size_t length) {
+  // An empty line needs no room, and must not be a null text, which
+  // would leave its element unset.
+  if (length == 0) return "";
   if (length > kept.room_size) {
     std::size_t size = std::max(length, kChunkSize);
     kept.chunks.push_back(std::make_unique<char[]>(size));
@@ -530,9 +672,11 @@ const char* keep_line(KeptLines& kept, const char* text, std::size_t length) {
 // after its last whole line is carried into the next, so the memory is
 // the block (or twice the longest line) and the selected lines' texts.
 // Positions and out.0.2 are offsets in the file; standard input is left
-// after the last line read.  out.0.4 says whether any block read held a
+// after the last line read, or, when the call fails, where the call began,
+// so that the program can read it again another way.  out.0.4 says whether any block read held a
 // NUL byte, so that a caller that calls such a file binary (as grep does)
-// need not read it again to know.
+// need not read it again to know; with u, out.0.5 whether the text of a
+// selected line is not valid UTF-8.
 Code grep_file(const MatchArguments& args, const Letters& letters) {
   package::FileBlocks blocks;
   std::string_view name(args.subject != nullptr ? args.subject : "", args.subject_length);
@@ -548,14 +692,20 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
                                                        pattern::kReportedPairs);
   std::size_t used = 0;
   bool nul_seen = false;
-  // Counting (c) takes each block as one subject, as grep_block does; the
-  // first block where that gives up is read again line by line, and so
-  // is every block after it (the work bound is counted afresh from there).
-  bool as_block = letters.count_only && may_search_as_block(args, letters);
+  // With u, whether a selected line is not valid UTF-8 (out.0.5), so that
+  // a caller that prints lines grep would leave out need test each line
+  // only then.
+  bool tolerant = (args.options & pattern::exec_option::kInvalidUtf) != 0;
+  bool invalid_line = false;
+  // Each block is searched as one subject where grep_block would search
+  // its text so; the first block where that gives up is read again line
+  // by line, and so is every block after it (the work bound is counted
+  // afresh from there).
+  bool as_block = may_search_as_block(args, letters);
   for (;;) {
     Code read = package::next_block(blocks, used);
     if (read != Code::kOk) {
-      package::finish_blocks(blocks, blocks.base);
+      package::finish_blocks(blocks, args.start_offset);
       return read;
     }
     // The whole block, read past the lines taken: a carried tail is
@@ -580,11 +730,12 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
       }
     }
     if (!scanned && !scan_lines(args, letters, hold, blocks.data.get(), blocks.length, at, cursor, offsets, scan)) {
-      package::finish_blocks(blocks, blocks.base + at);
+      package::finish_blocks(blocks, args.start_offset);
       return Code::kFailed;
     }
     for (std::size_t i = first_new; i < scan.selection.records.size(); ++i) {
       Selected& record = scan.selection.records[i];
+      if (tolerant && !invalid_line) invalid_line = !pattern::valid_utf8(record.text, record.length);
       record.text = keep_line(kept, record.text, record.length);
       record.block_offset += static_cast<std::size_t>(blocks.base);
     }
@@ -593,7 +744,8 @@ Code grep_file(const MatchArguments& args, const Letters& letters) {
   }
   std::uint64_t next = blocks.base + used;
   package::finish_blocks(blocks, next);
-  return store_scan(args, letters, scan, static_cast<std::size_t>(next), nul_seen ? 1 : 0);
+  return store_scan(args, letters, scan, static_cast<std::size_t>(next), nul_seen ? 1 : 0,
+                    tolerant ? (invalid_line ? 1 : 0) : kNoNulFlag);
 }
 
 // Memory the interpreter allocated for a fetched record.
@@ -751,6 +903,7 @@ TOLMABIN_HANDLER(PCREGrep) {
 //   file whose lines are read a block at a time (start, out.i.3 and
 //   out.0.2 are positions in the file; standard input is left after the
 //   last line read; out.0.4 is 1 when a block read held a NUL byte, else
+//   0; with u out.0.5 is 1 when a selected line is not valid UTF-8, else
 //   0); "10" when it cannot be read.
 TOLMABIN_HANDLER(PCREGrepBlock) {
   return package::run_matching(package::Function::kGrepBlock, argc, argv, result, kBlockLayout,

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace pattern {
 namespace {
 
@@ -41,7 +45,24 @@ std::size_t valid_run_end(const char* text, std::size_t length, std::size_t from
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   std::size_t at = from;
   while (at < length) {
-    // ASCII eight bytes at a time: most of a text is.
+    // ASCII 64 and 16 bytes at a time with SSE2 (every x86-64), else
+    // eight: most of a text is.
+#if defined(__SSE2__)
+    if (at + 64 <= length) {
+      const auto* q = reinterpret_cast<const __m128i*>(p + at);
+      __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                 _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+      if (_mm_movemask_epi8(any) == 0) {
+        at += 64;
+        continue;
+      }
+    }
+    if (at + 16 <= length &&
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at))) == 0) {
+      at += 16;
+      continue;
+    }
+#endif
     if (at + 8 <= length) {
       std::uint64_t word;
       std::memcpy(&word, p + at, sizeof word);

@@ -66,6 +66,21 @@ printf 'error \303\244 fine\n\303\211RROR upper\nx\n' >text/utf8.txt
   printf 'last error\342\202'
 } >text/invalid.txt
 printf 'a\000error\000\377b\n' >text/nul.txt
+# Files the package reads in several calls and blocks of 1 MiB: more
+# lines selected than one call gives, one in 50 with a Latin-1 byte, some
+# lines across the edge of the first block; and one whose NUL comes after
+# the first call's block, amid empty lines, so that where grep and rxgrep
+# call the file binary (each in blocks of its own size) no line of their
+# blocks is selected or printed by -o.
+e9=$(printf '\351')
+seq 1 30000 | sed "s/\$/ error line with text to make it long enough/; 7~50s/long/l${e9}ng/" >text/many.txt
+{
+  seq 1 30000 | sed 's/$/ error line with text to make it long enough/'
+  head -c 200000 /dev/zero | tr '\000' '\n'
+  printf '\000\n'
+  head -c 200000 /dev/zero | tr '\000' '\n'
+  seq 1 100 | sed 's/$/ error after the NUL/'
+} >text/late_nul.txt
 
 # run TOOL ARG...: out.TOOL, err.TOOL, status.TOOL, in the tree's parent.
 run() {
@@ -91,6 +106,27 @@ row() {
   fi
   failures=$((failures + 1))
   echo "FAIL ($LC_ALL): $1 -e $2"
+  echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
+  diff "$work/err.gnu.as-grep" "$work/err.rx.as-grep" | head -10 | sed 's/^/   stderr /'
+  diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
+}
+
+# row_stdin OPTIONS PATTERN FILE: the same with FILE of the tree as
+# standard input.
+row_stdin() {
+  rows=$((rows + 1))
+  # shellcheck disable=SC2086
+  run rx sh -c '"$@" <"$0"' "tree/$3" "$rxgrep" $1 -e "$2"
+  # shellcheck disable=SC2086
+  run gnu sh -c '"$@" <"$0"' "tree/$3" "$grep" -P $1 -e "$2"
+  sed 's/^rxgrep:/grep:/' "$work/err.rx" >"$work/err.rx.as-grep"
+  sed "s|^$grep:|grep:|" "$work/err.gnu" >"$work/err.gnu.as-grep"
+  if cmp -s "$work/out.rx" "$work/out.gnu" && cmp -s "$work/status.rx" "$work/status.gnu" &&
+     cmp -s "$work/err.rx.as-grep" "$work/err.gnu.as-grep"; then
+    return
+  fi
+  failures=$((failures + 1))
+  echo "FAIL ($LC_ALL): $1 -e $2 < $3"
   echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
   diff "$work/err.gnu.as-grep" "$work/err.rx.as-grep" | head -10 | sed 's/^/   stderr /'
   diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
@@ -132,6 +168,12 @@ for LC_ALL in C.UTF-8 en_US.UTF-8 C; do
   row '-r -o -a'         '.error.'
   row '-r -q'            'zzz'
   row '-r -m 1 -c'       'error'
+  row '-r'               'error'
+  row '-r -h -m 25000 -n' 'error'
+  row_stdin '-n'         'error'  text/many.txt
+  row_stdin '-c -i'      'l.ng'   text/many.txt
+  row_stdin '-n'         'error'  text/late_nul.txt
+  row_stdin '-c'         'error'  text/late_nul.txt
 done
 echo "$rows rows, $failures failed"
 [ "$failures" -eq 0 ] || exit 1

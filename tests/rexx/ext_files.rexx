@@ -14,6 +14,11 @@ call fixture 'nul',        "'a'nul'b'lf||nul'ac'lf"
 call fixture 'long_line',  "'ab'lf||copies('x', 1400000)'a'lf'a'lf||copies('b', 1048000)lf||copies('y', 1200001)'a'"
 call fixture 'bad_utf8',   "'a'lf'b'||'FF'x||'a'lf'c'"
 call fixture 'blank_runs', "copies(lf, 2000000)'a'lf||copies(lf, 10)"
+/* Invalid UTF-8 in several lines, and about the ends of the first two
+ * blocks: a Latin-1 byte as the first block's last byte, a valid
+ * character of three bytes and a truncated one near the next. */
+call fixture 'bad_lines',  "'a'lf'x'||'E9'x'a'lf'caf'||'C3A9'x||lf'FF'x||lf'ab'||'E9'x||lf'b'"
+call fixture 'bad_edge',   "copies('ab'lf, 349525)||'E9'x'a'lf||copies('b', 1048570)||'E282AC'x'a'lf||copies('a'lf'E9'x'b'lf, 9)'E2'x"
 
 /* Every call below is made twice on every fixture, with the text as the
  * subject and with the file's name and F, and the two must agree: the
@@ -42,6 +47,11 @@ call case '/a/',          "PCREGrepBlock('G.', h, #, , 'nt@', 3)",      'dump_gr
 call case '/a/',          "PCREGrepBlock('G.', h, #, , 'j@')",          'dump_grep'
 call case '/x/',          "PCREGrepBlock('G.', h, #, , 'f@')",          'dump_grep'
 call case '/b/8',         "PCREGrepBlock('G.', h, #, , '@')",           'dump_grep'
+call case '/^$|b/',        "PCREGrepBlock('G.', h, #, , '@')",           'dump_grep'
+call case '/a\w?/8',      "PCREGrepBlock('G.', h, #, , 'u@')",          'dump_grep'
+call case '/b/8',         "PCREGrepBlock('G.', h, #, , 'cu@', 3)",      'dump_grep'
+call case '/a\s+b/8',     "PCREGrepBlock('G.', h, #, , 'ru@')",         'dump_grep'
+call case '/\w\b/8',      "PCREGrepBlock('G.', h, #, 4, 'u@', 12)",     'dump_grep'
 
 do f = 1 to fixture.0
   do c = 1 to cases.0
@@ -108,6 +118,22 @@ do while nul_rows \== ''
   call check 'out.0.4:' label, r g.0 g.0.4, strip(expected)
 end
 
+/* out.0.5 of PCREGrepBlock with F and u: whether a selected line is not
+ * valid UTF-8.  label, file, pattern, letters, limit, then rc out.0
+ * out.0.5. */
+invalid_rows = 'a bad line selected;bad_lines;/a/8;Fu;;0 4 1',
+  ';bad lines, none selected;bad_lines;/b$/8;Fu;;0 1 0',
+  ';stopped before the bad line;bad_lines;/a/8;Fu;1;0 1 0',
+  ';counted: no lines kept;bad_lines;/a/8;cFu;;0 4 0',
+  ';without u: unset;no_final;/a/;F;;0 2 G.0.5'
+do while invalid_rows \== ''
+  parse var invalid_rows label ';' name ';' pattern ';' letters ';' limit ';' expected ';' invalid_rows
+  call PCRECompile 'h', pattern
+  drop g.
+  r = PCREGrepBlock('G.', h, name, , letters, limit)
+  call check 'out.0.5:' label, r g.0 g.0.5, strip(expected)
+end
+
 /* No permission: only a user without the power to read everything sees
  * it. */
 if userid_uid() \= 0 then do
@@ -138,7 +164,22 @@ address system 'rm -f fifo && mkfifo fifo && (cat long_line > fifo &) && regina 
 call check 'a FIFO', linein('child.out'), '0 4 5' chars('long_line') + 1 'G.1.2 G.1.3 []'
 call stream 'child.out', 'C', 'CLOSE'
 
-/* Former bugs: none yet. */
+/* A call that fails leaves a regular standard input where it found it:
+ * here the match limit on the second line of a file. */
+address system 'rm -f child2.rexx limited'
+call charout 'limited', 'x'lf || copies('a', 30)'b'lf'y'lf
+call stream 'limited', 'C', 'CLOSE'
+call charout 'child2.rexx', "call RxFuncAdd 'PCRELoad', 'TOLMABIN', 'PCRELoad'; call PCRELoad;",
+  "call PCRECompile 'h', '/(a+)+$|y/'; call PCRELimit 'MATCH', 1000;",
+  "rc = PCREGrepBlock('G.', h, '<stdin>', , 'cF');",
+  "say rc symbol('G.0') '['linein('<stdin>')']'"
+call charout 'child2.rexx'
+address system 'regina ./child2.rexx < limited > child.out'
+call check 'stdin: a failed call leaves it where it was', linein('child.out'), '-2 LIT [x]'
+call stream 'child.out', 'C', 'CLOSE'
+
+/* Former bugs: an empty line selected from a file had its text left
+ * unset (the case /^$|b/ above on blank_runs and crlf). */
 exit done()
 
 fixture:

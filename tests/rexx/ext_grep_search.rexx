@@ -37,6 +37,26 @@ call same 'UTF-8',                       '/./8',        ae||lf'b'lf,            
 call same 'UTF-8 with u, invalid',       '/b+/8',       'a'||'FF'x'b'lf'FF'x||lf'b',   , 'ru'
 call same 'u, across an invalid byte',   '/a\s*b/8',    'a'||'FF'x||lf'b'lf'ab',       , 'ru'
 call same 'u, count',                    '/\w/8',       'FF'x||lf'FE'x'a'lf||lf,       , 'rcu'
+/* u over blocks with invalid UTF-8 in some lines (PCRE 8 searches the
+ * valid stretches of lines as blocks and matches the others alone). */
+call same 'u, several invalid lines',    '/b\w*/8',    'ab'lf'x'||'E9'x'b'lf'b'lf'E9'x||lf'bc'lf'E9'x'b', , 'ru'
+call same 'u, Latin-1 now and then',     '/\bcaf\w\b/8', 'caf'||'E9'x||lf'cafe'lf'caf'||'C3A9'x||lf'x caf'||'E9'x'e'lf, , 'ru'
+call same 'u, word edges at bad bytes',  '/\bb\B/8',   'a'||'FF'x'bb'lf'bb'||'FF'x||lf'xb'lf, , 'ru'
+call same 'u, lead bytes at line start', '/\w+/8',      '80'x'ab'lf'C1'x||lf'F5'x'c'lf'FE'x||lf, , 'rcu'
+call same 'u, a match into a bad line',  '/a\s+b/8',    'a'lf'b'||'FF'x||lf'a'lf'FF'x'b'lf'a'lf'b', , 'ru'
+call same 'u, limit in a bad line',      '/b/8',         'b'lf'b'||'FF'x||lf'b'lf'b'lf, , 'ru', 2
+call same 'u, limit in a stretch',       '/b/8',         'FF'x'b'lf'b'lf'b'lf'FF'x'b'lf, , 'rcu', 2
+call same 'u, held back, bad last line', '/b/8',         'b'lf'FF'x'b'lf'b'||'FF'x, , 'pru'
+call same 'u, held back, good last',     '/b/8',         'FF'x'b'lf'b'lf'bb', , 'pru'
+call same 'u, start past a bad line',    '/b/8',         'FF'x'b'lf'b'lf'FF'x'b'lf, 5, 'ru'
+call same 'u, truncated at the end',     '/a/8',         'a'lf'a'||'E2'x, , 'ru'
+call same 'u, CR before LF, bad line',   '/b\s|b./8', 'b'||'FF'x||cr||lf'b'cr||lf, , 'ru'
+call same 'u, no match anywhere',        '/zz/8',        'FF'x||lf'a'lf'FF'x, , 'rcu'
+/* Long blocks: the lines passed over are counted sixteen bytes at a
+ * time, and the valid stretches found 64 at a time. */
+call same 'lines counted over a long block', '/q/',     copies('ab'lf'xyz'lf||lf'b'lf, 1500)'q'lf'x'lf'q', , 'r'
+call same 'long block, count',           '/q|z/',       copies('a'lf, 5000)'q'lf||copies('bc'lf, 3000)'z', , 'rc'
+call same 'u, long block, bad bytes far apart', '/q\w*/8', copies('abcdefgh'lf, 300)'q'||'E9'x||lf||copies('xy'lf, 70)'E2'x'q'lf||copies(' q'lf, 40), , 'ru'
 call same 'groups and alternatives',     '/(a|b)(c)?/', 'xc'lf'ac'lf'b'lf,             , 'r'
 call same 'a back reference',            '/(a)\1/',     'a'lf'a'lf'aa'lf,              , 'r'
 call same 'a match ending at a LF',      '/b\n?/',      'ab'lf'c'lf,                   , 'r'
