@@ -9,10 +9,6 @@
 namespace pattern {
 namespace {
 
-std::uint32_t limit_of_fast_path() {
-  std::uint32_t most = limit(Limit::kMatch);
-  return limit(Limit::kWork) != 0 && most > kFreeSteps ? kFreeSteps : most;
-}
 
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -141,9 +137,11 @@ MatchCursor start_matches(const Target& target, const char* subject, std::size_t
   cursor.finished = start_offset > cursor.length;
   cursor.match_limit = limit(Limit::kMatch);
   const backend::Code* code = target.object->code;
-  cursor.plain_by_library = bounded_by_library(code, options, cursor.match_limit);
-  cursor.retry_by_library =
-      bounded_by_library(code, options | exec_option::kNotEmptyAtStart | exec_option::kAnchored, cursor.match_limit);
+  const unsigned retry = options | exec_option::kNotEmptyAtStart | exec_option::kAnchored;
+  cursor.plain_by_library = bounded_by_library(code, target.studied, options, cursor.match_limit);
+  cursor.retry_by_library = bounded_by_library(code, target.studied, retry, cursor.match_limit);
+  cursor.plain_free = free_steps(code, target.studied, options);
+  cursor.retry_free = free_steps(code, target.studied, retry);
   cursor.base_options = options;
   cursor.tolerant = (options & exec_option::kInvalidUtf) != 0 && cursor.utf8;
   cursor.plain = cursor.session;
@@ -187,15 +185,17 @@ Step next_in_subject(MatchCursor& cursor, std::size_t& pairs) {
     }
     unsigned options = cursor.options | cursor.unchecked;
     bool by_library = cursor.plain_by_library;
+    std::uint32_t free = cursor.plain_free;
     if (cursor.retry) {
       options |= exec_option::kNotEmptyAtStart | exec_option::kAnchored;
       by_library = cursor.retry_by_library;
+      free = cursor.retry_free;
     }
     // bounded_match's answer, its tests of the limits made once per call:
     // the library's limit alone, or the free steps first and the budget
     // for a start that needs more.
     MatchOutcome outcome = backend::match(cursor.session, cursor.subject, cursor.length, cursor.offset, options,
-                                          cursor.offsets, by_library ? cursor.match_limit : kFreeSteps);
+                                          cursor.offsets, by_library ? cursor.match_limit : free);
     if (outcome.status == MatchStatus::kMatchLimit && !by_library) {
       outcome = bounded_match_past_free_steps(cursor.session, cursor.subject, cursor.length, cursor.offset, options,
                                               cursor.offsets);
@@ -262,7 +262,7 @@ Step count_matches(MatchCursor& cursor, unsigned long limit, unsigned long& coun
       unsigned long before = count;
       // A start that needs more than the free steps is left to next_match,
       // which draws them from the call's budget.
-      std::uint32_t steps = limit_of_fast_path();
+      std::uint32_t steps = cursor.plain_by_library ? cursor.match_limit : cursor.plain_free;
       MatchStatus status =
           backend::count_plain_matches(cursor.session, cursor.subject, cursor.length, cursor.offset,
                                        cursor.options | cursor.unchecked, limit == 0 ? 0 : limit - count, count,

@@ -247,7 +247,7 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     facts.crlf = crlf;
     facts.anchored = (compiled_options & PCRE_ANCHORED) != 0;
     facts.by_start = may_step_by_start(facts.anchored, start_bound);
-    set_reading_facts(facts, reading);
+    set_reading_facts(facts, reading, true);
     facts.skip_lf = crlf && has_cr_or_lf == 0;
     facts.captures = static_cast<std::size_t>(captures);
     auto* object = new (std::nothrow) Code{facts, code, extra, {}, {false, has_jit}};
