@@ -90,6 +90,19 @@ call edge_row 'a verb: bounded',            'WORK', 1, '/(a+)+b(*THEN)/', heavy3
 call edge_row 'a verb, cheap: the answer',  'WORK', 1, '/(a+)+b(*THEN)/', 'aaaacaab', 1, '', '0', '-'
 call edge_row 'anchored by its form: bounded', 'WORK', 1, '/^(a+)+b/', heavy3, 1, '', '-1', 'WORKLIMIT'
 call edge_row 'anchored by its form, within', 'WORK', 'DEFAULT', '/^(a+)+b/', 'aaaaaaaaaaaaaaaaaab', 1, '', '0', '-'
+/* Former bug: a step that compares a hundred characters counted as one,
+ * so that counted repeats ran without bound (tests/rexx/ext_limit_long.rexx
+ * has them over 1 MB).  A step now weighs the counts of its repeats:
+ * /(?:a{100}){50}c/ needs some 50 to 100 steps at every start of 20,000
+ * a's before bc (the c keeps the library's search for it from answering
+ * at once), each comparing up to 100 characters, which a budget of
+ * 100,000 does not pay for; without the bound, or with a match near, the
+ * library answers. */
+a20k = copies('a', 20000)'bc'
+call edge_row 'counted repeats weigh their counts', 'WORK', 100000, '/(?:a{100}){50}c/', a20k, 1, '', '-1', 'WORKLIMIT'
+call edge_row 'counted repeats, WORK 0', 'WORK', 0, '/(?:a{100}){50}c/', a20k, 1, '', '-1', '-'
+call edge_row 'counted repeats, a match', 'WORK', 100000, '/(?:a{100}){50}c/', copies('a', 5000)'c', 1, '', '0', '-'
+call edge_row 'one counted item, its answer', 'WORK', 'DEFAULT', '/a{1000}c/', a20k, 1, '', '-1', '-'
 call PCRELimit 'WORK', 'DEFAULT'
 
 /* The work bound changes no answer: searches in which some starts need
