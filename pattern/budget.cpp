@@ -209,12 +209,19 @@ std::uint64_t budget_left() {
   return spent < all ? all - spent : 0;
 }
 
-// The weight of an attempt's steps (backend::step_weight).
-std::uint32_t weight_of(const backend::Code* code, bool use_match_data, unsigned options) {
-  return backend::step_weight(code, use_match_data, (options & exec_option::kAnchored) != 0);
+// The weight of an attempt's steps over `length` bytes: what
+// backend::step_weight says, but no more than the subject holds, since a
+// step compares no character twice; and 1 up to kPlainCompares, which a
+// step of a pattern without counted repeats compares as well (a literal
+// string is matched in one step), so that searches of short subjects and
+// patterns with small counts are bounded as the steps alone bound them.
+std::uint32_t weight_of(const backend::Code* code, bool use_match_data, unsigned options, std::size_t length) {
+  std::uint64_t weight = backend::step_weight(code, use_match_data, (options & exec_option::kAnchored) != 0);
+  if (weight > length + 1) weight = length + 1;
+  return weight <= kPlainCompares ? 1 : static_cast<std::uint32_t>(weight);
 }
-std::uint32_t weight_of(const backend::Session& session, unsigned options) {
-  return weight_of(session.code, session.use_match_data, options);
+std::uint32_t weight_of(const backend::Session& session, unsigned options, std::size_t length) {
+  return weight_of(session.code, session.use_match_data, options, length);
 }
 
 // The steps an attempt of `weight` may take at a start without drawing on
@@ -232,7 +239,7 @@ std::uint32_t free_steps_of(std::uint32_t weight) {
 MatchOutcome grow_at_start(backend::Session& session, const char* subject, std::size_t length, std::size_t start,
                            unsigned options, std::size_t* offsets, std::uint32_t most) {
   MatchOutcome outcome{MatchStatus::kMatchLimit, 0};
-  const std::uint32_t weight = weight_of(session, options);
+  const std::uint32_t weight = weight_of(session, options, length);
   std::uint64_t steps = free_steps_of(weight);
   while (outcome.status == MatchStatus::kMatchLimit && steps < most) {
     steps *= kStepGrowth;
@@ -253,8 +260,8 @@ MatchOutcome search_by_start(backend::Session& session, const char* subject, std
                              std::size_t start, unsigned options, std::size_t* offsets, std::uint32_t most) {
   MatchOutcome outcome;
   const unsigned alone = options | exec_option::kAnchored;
-  const std::uint32_t alone_free = free_steps_of(weight_of(session, alone));
-  const std::uint32_t search_free = free_steps_of(weight_of(session, options));
+  const std::uint32_t alone_free = free_steps_of(weight_of(session, alone, length));
+  const std::uint32_t search_free = free_steps_of(weight_of(session, options, length));
   std::size_t at = start;
   for (;;) {
     do {
@@ -347,7 +354,7 @@ MatchOutcome rest_of_search(backend::Session& session, const char* subject, std:
     return grow_at_start(session, subject, length, start, options, offsets, most);
   }
   const bool apart = taken_apart(session.code, options);
-  const std::uint32_t weight = weight_of(session, options);
+  const std::uint32_t weight = weight_of(session, options, length);
   const std::uint32_t each = share_of_each_start(length, start, most, weight);
   if (each != 0) {
     MatchOutcome outcome = backend::match(session, subject, length, start, options, offsets, each);
@@ -359,14 +366,15 @@ MatchOutcome rest_of_search(backend::Session& session, const char* subject, std:
 
 }  // namespace
 
-std::uint32_t free_steps(const backend::Code* code, bool use_match_data, unsigned options) noexcept {
-  return free_steps_of(weight_of(code, use_match_data, options));
+std::uint32_t free_steps(const backend::Code* code, bool use_match_data, unsigned options,
+                         std::size_t length) noexcept {
+  return free_steps_of(weight_of(code, use_match_data, options, length));
 }
 
 std::uint32_t steps_assured(const backend::Code* code, bool use_match_data, unsigned options, const char* subject,
                             std::size_t length, std::size_t start) noexcept {
   const std::uint32_t most = limit(Limit::kMatch);
-  const std::uint32_t weight = weight_of(code, use_match_data, options);
+  const std::uint32_t weight = weight_of(code, use_match_data, options, length);
   const std::uint32_t free = free_steps_of(weight);
   if (library_bounds(most, free)) return most;
   note_subject(subject, length);
@@ -388,9 +396,9 @@ std::uint32_t steps_assured(const backend::Code* code, bool use_match_data, unsi
   return each > free ? static_cast<std::uint32_t>(each) : free;
 }
 
-bool bounded_by_library(const backend::Code* code, bool use_match_data, unsigned options,
+bool bounded_by_library(const backend::Code* code, bool use_match_data, unsigned options, std::size_t length,
                         std::uint32_t most) noexcept {
-  return library_bounds(most, free_steps(code, use_match_data, options));
+  return library_bounds(most, free_steps(code, use_match_data, options, length));
 }
 
 MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char* subject, std::size_t length,
@@ -401,7 +409,7 @@ MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept {
   const std::uint32_t most = limit(Limit::kMatch);
-  const std::uint32_t free = free_steps_of(weight_of(session, options));
+  const std::uint32_t free = free_steps_of(weight_of(session, options, length));
   if (library_bounds(most, free)) return backend::match(session, subject, length, start, options, offsets, most);
   MatchOutcome outcome = backend::match(session, subject, length, start, options, offsets, free);
   if (outcome.status != MatchStatus::kMatchLimit) return outcome;
@@ -421,7 +429,7 @@ namespace {
   note_subject(attempt.subject, attempt.length);
   const bool anchored = anchored_search(code, attempt.options);
   const bool apart = taken_apart(code, attempt.options);
-  const std::uint32_t weight = weight_of(code, use_match_data, attempt.options);
+  const std::uint32_t weight = weight_of(code, use_match_data, attempt.options, attempt.length);
   const std::uint32_t each = anchored ? 0 : share_of_each_start(attempt.length, attempt.start, most, weight);
   MatchOutcome outcome = backend::match_alone(code, use_match_data, attempt, each != 0 ? each : free);
   if (each != 0) charge_share(each, weight, outcome, attempt.offsets, attempt.length, attempt.start);
@@ -443,7 +451,7 @@ namespace {
 MatchOutcome bounded_match_alone(const backend::Code* code, bool use_match_data,
                                  const backend::Attempt& attempt) noexcept {
   const std::uint32_t most = limit(Limit::kMatch);
-  const std::uint32_t free = free_steps(code, use_match_data, attempt.options);
+  const std::uint32_t free = free_steps(code, use_match_data, attempt.options, attempt.length);
   if (library_bounds(most, free)) return backend::match_alone(code, use_match_data, attempt, most);
   return budgeted_alone(code, use_match_data, attempt, most, free);
 }

@@ -49,6 +49,10 @@ inline constexpr std::uint64_t kDefaultWorkPerByte = 384;
 // million).
 inline constexpr std::uint32_t kFreeSteps = 1000;
 inline constexpr std::uint32_t kStepGrowth = 4;
+// The characters a step may compare and still weigh one: a step of any
+// pattern compares some (a literal string is one step), and the budget's
+// figures were measured in such steps.  Only a larger count weighs more.
+inline constexpr std::uint32_t kPlainCompares = 32;
 
 // The limit `which` of the calling thread.
 std::uint32_t limit(Limit which) noexcept;
@@ -102,15 +106,22 @@ std::string_view failure_text() noexcept;
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept;
 
-// The steps an attempt of `code` with `options` takes free (kFreeSteps
-// divided by the weight of its steps).
-std::uint32_t free_steps(const backend::Code* code, bool use_match_data, unsigned options) noexcept;
+// The steps an attempt of `code` with `options` over `length` bytes takes
+// free (kFreeSteps divided by the weight of its steps).
+std::uint32_t free_steps(const backend::Code* code, bool use_match_data, unsigned options,
+                         std::size_t length) noexcept;
+
+// Whether every step of the pattern weighs one, whatever the subject.
+inline bool weighs_one(const backend::Code* code) noexcept {
+  const backend::CodeFacts& facts = backend::facts_of(code);
+  return facts.jit_weight <= kPlainCompares && facts.interpreter_weight <= kPlainCompares;
+}
 
 // Whether bounded_match would make the one library attempt with the match
 // limit `most` alone, as backend::match(session, ..., most) makes it (no
 // budget, or a match limit within the free steps): a loop of many searches
 // asks once and calls the library directly.
-bool bounded_by_library(const backend::Code* code, bool use_match_data, unsigned options,
+bool bounded_by_library(const backend::Code* code, bool use_match_data, unsigned options, std::size_t length,
                         std::uint32_t most) noexcept;
 
 // The rest of bounded_match where the budget applies and its first

@@ -10,6 +10,17 @@ namespace pattern {
 namespace {
 
 
+// What the cursor's attempts over its subject take free of the call's
+// budget, and whether the library's match limit alone bounds them.
+void set_free_steps(MatchCursor& cursor, bool use_match_data) {
+  const backend::Code* code = cursor.target->object->code;
+  const unsigned retry = cursor.options | exec_option::kNotEmptyAtStart | exec_option::kAnchored;
+  cursor.plain_by_library = bounded_by_library(code, use_match_data, cursor.options, cursor.length, cursor.match_limit);
+  cursor.retry_by_library = bounded_by_library(code, use_match_data, retry, cursor.length, cursor.match_limit);
+  cursor.plain_free = free_steps(code, use_match_data, cursor.options, cursor.length);
+  cursor.retry_free = free_steps(code, use_match_data, retry, cursor.length);
+}
+
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // Moves past the character at the offset; false when none is left.
@@ -136,12 +147,7 @@ MatchCursor start_matches(const Target& target, const char* subject, std::size_t
   cursor.crlf = backend::crlf_is_newline(target.object->code);
   cursor.finished = start_offset > cursor.length;
   cursor.match_limit = limit(Limit::kMatch);
-  const backend::Code* code = target.object->code;
-  const unsigned retry = options | exec_option::kNotEmptyAtStart | exec_option::kAnchored;
-  cursor.plain_by_library = bounded_by_library(code, target.studied, options, cursor.match_limit);
-  cursor.retry_by_library = bounded_by_library(code, target.studied, retry, cursor.match_limit);
-  cursor.plain_free = free_steps(code, target.studied, options);
-  cursor.retry_free = free_steps(code, target.studied, retry);
+  set_free_steps(cursor, target.studied);
   cursor.base_options = options;
   cursor.tolerant = (options & exec_option::kInvalidUtf) != 0 && cursor.utf8;
   cursor.plain = cursor.session;
@@ -160,6 +166,9 @@ void restart_matches(MatchCursor& cursor, const char* subject, std::size_t lengt
   cursor.retry = false;
   cursor.finished = start_offset > cursor.length;
   cursor.status = MatchStatus::kNoMatch;
+  // Only a pattern whose steps weigh more than one has free steps that
+  // depend on the subject's length.
+  if (!weighs_one(cursor.target->object->code)) set_free_steps(cursor, cursor.session.use_match_data);
   if (cursor.tolerant && !cursor.finished) settle_encoding(cursor);
 }
 

@@ -103,6 +103,11 @@ call edge_row 'counted repeats weigh their counts', 'WORK', 100000, '/(?:a{100})
 call edge_row 'counted repeats, WORK 0', 'WORK', 0, '/(?:a{100}){50}c/', a20k, 1, '', '-1', '-'
 call edge_row 'counted repeats, a match', 'WORK', 100000, '/(?:a{100}){50}c/', copies('a', 5000)'c', 1, '', '0', '-'
 call edge_row 'one counted item, its answer', 'WORK', 'DEFAULT', '/a{1000}c/', a20k, 1, '', '-1', '-'
+/* On a short subject a step compares no more than the subject holds, and
+ * small counts weigh one: a search that needs millions of steps at its
+ * first start of 7 bytes gives the library's answer (the differential
+ * fuzz found a weight of 2 halving the share of each start). */
+call edge_row 'small counts on a short subject', 'WORK', 'DEFAULT', '/.*?(?>(.?.?.{0,2}|.?.?b?)+^)/ims', 'bb baaa', 1, '', '0', '-'
 call PCRELimit 'WORK', 'DEFAULT'
 
 /* The work bound changes no answer: searches in which some starts need
