@@ -79,11 +79,21 @@ bool next_start(const backend::Code* code, const char* subject, std::size_t leng
 }
 
 // The call's budget: WORK as set, or at its default that and
-// kDefaultWorkPerByte for every byte of subject the call searched.
+// kDefaultWorkPerByte for every byte of subject the call searched; and
+// for a call of at most kShortSubject bytes at least what the library's
+// own searches cost with the match limit at every start, twice over (a
+// search after each match), so that no search of so short a subject is
+// ever stopped by the bound where the library alone answers.
 std::uint64_t budget() {
   std::uint64_t work = limit(Limit::kWork);
   if (work != kDefaultWorkLimit) return work;
-  return work + kDefaultWorkPerByte * call_state.subject_bytes;
+  const std::uint64_t bytes = call_state.subject_bytes;
+  std::uint64_t all = work + kDefaultWorkPerByte * bytes;
+  if (bytes <= kShortSubject) {
+    std::uint64_t own = 2 * static_cast<std::uint64_t>(limit(Limit::kMatch)) * (bytes + 1);
+    if (own > all) all = own;
+  }
+  return all;
 }
 
 // Counts the subject of a search that draws on the budget, the part of it

@@ -36,6 +36,14 @@ inline constexpr std::uint32_t kDefaultWorkLimit = 40000000;
 // that budget's time: /(a+)+b/ over 1 MB of 20 a's, c and b repeated
 // gives WORKLIMIT after 1 s (PCRE 8) and 2 s (PCRE2).
 inline constexpr std::uint64_t kDefaultWorkPerByte = 384;
+// A call whose subjects hold at most this many bytes has, at the default,
+// at least twice what the library's own search costs with the match limit
+// at every start: so few starts cannot add up to much more than one start
+// at the match limit (16 bytes: 340 million steps, 1 to 3 s at worst),
+// and the bound then never changes an answer the library gives (the
+// differential fuzz found patterns on 12 bytes that need 3 to 10 million
+// steps at one start, past 40 million shared among 13 starts).
+inline constexpr std::uint64_t kShortSubject = 16;
 
 // Steps every start position may take without drawing on the work budget:
 // the library's own search is made with this limit first.  The budget

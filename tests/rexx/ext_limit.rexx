@@ -133,6 +133,13 @@ call same_row 'a start given',                    '/(a|b)*c/',        ab'd'ab'c'
 call same_row 'anchored pattern: not taken apart', '/(a|b)*c/A',      ab'c', 1, '-'
 call same_row 'groups of a match after heavy starts', '/((a)|(b))*c(d)?/', ab'xabcd', 1
 call same_row '\G in a comment is no \G',        '/(a|b)*c(?#\G)/', ab'xabc', 1
+/* Former bug (the differential fuzz): on 12 bytes the first start needs 3
+ * to 10 million steps on the JIT, more than 40 million shared among 13
+ * starts, and more than the match limit in the interpreter that the
+ * start-by-start search uses, so that the bound answered MATCHLIMIT where
+ * the library alone finds the match.  A call of at most 16 bytes has at
+ * least what the library's own search costs. */
+call same_row 'a short subject: the library''s own search', '/(.*?(?:(?:){2}|(?:|aa))(?:(?=a*?a*?.++)))*?$[ac]?+/ims', 'b'copies('a', 11), 1
 
 /* The limits are the calling thread's and stay from call to call until
  * set again. */
