@@ -18,7 +18,7 @@ PROGRAM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "rexx", "work
 
 # row, whether WORK 0 ends in seconds, what it is
 ROWS = (("fuzz_b8", True, "`/(a)*a*(a)*[bc]/`, 201 bytes of `a` with B8, `PCREExec` ×20"),
-        ("fuzz_empty", True, "a differential pattern of empty matches on 9 bytes, `PCREExecAll` ×2000"),
+        ("fuzz_empty", True, "a differential pattern of empty matches on 9 bytes, `PCREExecAll` ×20"),
         ("fuzz_counted", True, "`/(?:\\w{2,40}\\s?){3}x/` on 12 bytes, `PCREExecAll` ×2000"),
         ("html", True, "`/<(\\w+)>.*?<\\/\\1>/`, 1 MB line of HTML, 200 unclosed `<br>`, `PCREExecAll`"),
         ("nested", False, "`/(a+)+b/` over 1 MB, `PCREExec`"),

@@ -36,6 +36,10 @@ struct CodeFacts {
   // the JIT and in the interpreter (see step_weight).
   std::uint32_t jit_weight = 1;
   std::uint32_t interpreter_weight = 1;
+  // The pattern's own match limit, (*LIMIT_MATCH=n) as the library read
+  // it; the largest value when it sets none.  No attempt takes more steps
+  // at a start, whatever limit it is given.
+  std::uint32_t own_match_limit = 0xFFFFFFFFu;
 };
 
 inline const CodeFacts& facts_of(const Code* code) noexcept { return *reinterpret_cast<const CodeFacts*>(code); }

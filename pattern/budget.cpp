@@ -208,6 +208,16 @@ std::string_view failure_text() noexcept {
 
 namespace {
 
+// The match limit of every attempt of `code`: the thread's, or the
+// pattern's own (*LIMIT_MATCH=n) where that is smaller, since the library
+// stops there whatever it is given: a start that reaches it needs no more
+// steps from the budget, it has the library's answer.
+std::uint32_t most_of(const backend::Code* code) {
+  std::uint32_t most = limit(Limit::kMatch);
+  std::uint32_t own = backend::facts_of(code).own_match_limit;
+  return own < most ? own : most;
+}
+
 // Whether a search is bounded by the library's own match limit `most`
 // alone: without a budget, or with a match limit within the free steps.
 bool library_bounds(std::uint32_t most, std::uint32_t free) { return limit(Limit::kWork) == 0 || most <= free; }
@@ -383,7 +393,7 @@ std::uint32_t free_steps(const backend::Code* code, bool use_match_data, unsigne
 
 std::uint32_t steps_assured(const backend::Code* code, bool use_match_data, unsigned options, const char* subject,
                             std::size_t length, std::size_t start) noexcept {
-  const std::uint32_t most = limit(Limit::kMatch);
+  const std::uint32_t most = most_of(code);
   const std::uint32_t weight = weight_of(code, use_match_data, options, length);
   const std::uint32_t free = free_steps_of(weight);
   if (library_bounds(most, free)) return most;
@@ -413,12 +423,12 @@ bool bounded_by_library(const backend::Code* code, bool use_match_data, unsigned
 
 MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char* subject, std::size_t length,
                                            std::size_t start, unsigned options, std::size_t* offsets) noexcept {
-  return rest_of_search(session, subject, length, start, options, offsets, limit(Limit::kMatch));
+  return rest_of_search(session, subject, length, start, options, offsets, most_of(session.code));
 }
 
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept {
-  const std::uint32_t most = limit(Limit::kMatch);
+  const std::uint32_t most = most_of(session.code);
   const std::uint32_t free = free_steps_of(weight_of(session, options, length));
   if (library_bounds(most, free)) return backend::match(session, subject, length, start, options, offsets, most);
   MatchOutcome outcome = backend::match(session, subject, length, start, options, offsets, free);
@@ -460,7 +470,7 @@ namespace {
 
 MatchOutcome bounded_match_alone(const backend::Code* code, bool use_match_data,
                                  const backend::Attempt& attempt) noexcept {
-  const std::uint32_t most = limit(Limit::kMatch);
+  const std::uint32_t most = most_of(code);
   const std::uint32_t free = free_steps(code, use_match_data, attempt.options, attempt.length);
   if (library_bounds(most, free)) return backend::match_alone(code, use_match_data, attempt, most);
   return budgeted_alone(code, use_match_data, attempt, most, free);

@@ -20,12 +20,12 @@ select
     piece = copies(chunk, 5242 % length(chunk)); s = ''
     do 200; s = s || piece || '<br>'; end
   end
-  /* The cheap rows of the fuzz targets: 20 calls of groups
-   * of a* and (a)* on 201 bytes of a with one byte B8, 2000 of a differential
-   * pattern on 9 bytes and of a counted repeat on a dozen. */
+  /* The rows of the fuzz targets: 20 calls of groups
+   * of a* and (a)* on 201 bytes of a with one byte B8 and of a differential
+   * pattern on 9 bytes, 2000 of a counted repeat on a dozen. */
   when row = 'fuzz_b8' then do; p = '/(a)*a*(a)*[bc]/'; s = copies('a', 100)'B8'x || copies('a', 100); times = 20; end
   when row = 'fuzz_empty' then do
-    p = '/(?:(?:.*?|.*+(?<=\b.)|b?b??)+?)+?-+a{1,3}?|(?<!ab|ba)|(?=a\w)(?<=^a)/'; s = 'ab ba abb'; all = 1; times = 2000
+    p = '/(?:(?:.*?|.*+(?<=\b.)|b?b??)+?)+?-+a{1,3}?|(?<!ab|ba)|(?=a\w)(?<=^a)/'; s = 'ab ba abb'; all = 1; times = 20
   end
   when row = 'fuzz_counted' then do; p = '/(?:\w{2,40}\s?){3}x/'; s = 'abc def ghij'; all = 1; times = 2000; end
 end

@@ -107,6 +107,11 @@ call edge_row 'one counted item, its answer', 'WORK', 'DEFAULT', '/a{1000}c/', a
  * small counts weigh one: a search that needs millions of steps at its
  * first start of 7 bytes gives the library's answer (the differential
  * fuzz found a weight of 2 halving the share of each start). */
+/* Former bug (the differential fuzz): a pattern's own (*LIMIT_MATCH=n)
+ * below the match limit read as a start that needs more steps, which the
+ * budget then paid for until it was spent: WORKLIMIT where the library
+ * answers MATCHLIMIT (a budget of 10 million spent in four tries). */
+call edge_row 'the pattern''s own match limit', 'WORK', 10000000, '/(*LIMIT_MATCH=5000)(a+)+b/', heavy3, 1, '', '-1', 'MATCHLIMIT'
 call edge_row 'small counts on a short subject', 'WORK', 'DEFAULT', '/.*?(?>(.?.?.{0,2}|.?.?b?)+^)/ims', 'bb baaa', 1, '', '0', '-'
 call PCRELimit 'WORK', 'DEFAULT'
 
