@@ -163,6 +163,7 @@ class Reader {
 
   // After one item ending at at_: the count of what repeats it.
   void repeated_item() {
+    if (at_ >= text_.size()) return;  // past a backslash that ends the pattern, too
     std::uint64_t count = count_at(skip_nothing(at_));
     if (count > marks_.item_weight) marks_.item_weight = count;
     weigh(count);

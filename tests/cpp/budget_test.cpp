@@ -102,6 +102,8 @@ TEST(Budget, StepWeightsAreTheCountsOfRepeats) {
       {"((a{1000}){1000}){1000}", 0, 1000, 1000000000},
       {"((a{1000}){1000}){5000}", 0, 1000, pattern::kMostWeight},
       {"(?:a{20}", 0, 20, 20},
+      {"a{3}\\", 0, 3, 3},
+      {"\\x{41", 0, 1, 1},
   };
   for (const Row& row : rows) {
     pattern::PatternReading reading = pattern::read_pattern(row.text, row.options);
