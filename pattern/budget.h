@@ -34,7 +34,7 @@ inline constexpr std::uint32_t kDefaultWorkLimit = 40000000;
 // apart) need a budget of 200 to 250 million; 40 million and 384 a byte
 // give 440 million for a MB.  Every hostile search then still ends within
 // that budget's time: /(a+)+b/ over 1 MB of 20 a's, c and b repeated
-// gives WORKLIMIT after 1 s (PCRE 8) and 2 s (PCRE2).
+// gives WORKLIMIT after 1 s (PCRE 8) and 2.2 to 2.5 s (PCRE2).
 inline constexpr std::uint64_t kDefaultWorkPerByte = 384;
 // A call whose subjects hold at most this many bytes has, at the default,
 // at least twice what the library's own search costs with the match limit
@@ -53,7 +53,7 @@ inline constexpr std::uint64_t kShortSubject = 16;
 // more is made again with the budget shared among its starts; a start
 // that needs more than that share is tried alone with four times as many,
 // each try's limit taken from the budget, up to the match limit (four, not
-// eight: a start that needs 600,000 steps is charged 1.4 million, not 4.6
+// eight: a start that needs 600,000 steps is charged 1.4 million, not 4.7
 // million).
 inline constexpr std::uint32_t kFreeSteps = 1000;
 inline constexpr std::uint32_t kStepGrowth = 4;
