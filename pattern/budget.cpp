@@ -96,6 +96,7 @@ std::uint64_t budget() {
   return all;
 }
 
+
 // Counts the subject of a search that draws on the budget, the part of it
 // that the last one counted already left out.
 void note_subject(const char* subject, std::size_t length) {
@@ -445,11 +446,11 @@ namespace {
 // one library call.
 [[gnu::noinline]] MatchOutcome budgeted_alone(const backend::Code* code, bool use_match_data,
                                               const backend::Attempt& attempt, std::uint32_t most,
-                                              std::uint32_t free) {
+                                              std::uint32_t weight) {
   note_subject(attempt.subject, attempt.length);
+  const std::uint32_t free = free_steps_of(weight);
   const bool anchored = anchored_search(code, attempt.options);
   const bool apart = taken_apart(code, attempt.options);
-  const std::uint32_t weight = weight_of(code, use_match_data, attempt.options, attempt.length);
   const std::uint32_t each = anchored ? 0 : share_of_each_start(attempt.length, attempt.start, most, weight);
   MatchOutcome outcome = backend::match_alone(code, use_match_data, attempt, each != 0 ? each : free);
   if (each != 0) charge_share(each, weight, outcome, attempt.offsets, attempt.length, attempt.start);
@@ -471,9 +472,10 @@ namespace {
 MatchOutcome bounded_match_alone(const backend::Code* code, bool use_match_data,
                                  const backend::Attempt& attempt) noexcept {
   const std::uint32_t most = most_of(code);
-  const std::uint32_t free = free_steps(code, use_match_data, attempt.options, attempt.length);
-  if (library_bounds(most, free)) return backend::match_alone(code, use_match_data, attempt, most);
-  return budgeted_alone(code, use_match_data, attempt, most, free);
+  // Nearly every pattern's steps weigh one: no weight is worked out then.
+  const std::uint32_t weight = weighs_one(code) ? 1 : weight_of(code, use_match_data, attempt.options, attempt.length);
+  if (library_bounds(most, free_steps_of(weight))) return backend::match_alone(code, use_match_data, attempt, most);
+  return budgeted_alone(code, use_match_data, attempt, most, weight);
 }
 
 }  // namespace pattern
