@@ -32,6 +32,7 @@ import report
 import rxgrep_jobs
 import scaling
 import whole
+import workbound
 from inputs import Paths, make_inputs
 from running import Failure
 
@@ -55,7 +56,7 @@ MAX_RXGREP_PCREGREP_RATIO = 2.0
 RXGREP_TARGET_TASKS = ("count", "nomatch", "sparse")
 
 JOBS = ("cost", "lines", "redux", "regexredux", "records", "rxgrep", "rxgrepjobs", "callgrind", "memory", "whole",
-        "stems", "scale", "accesslog", "files")
+        "stems", "scale", "accesslog", "files", "workbound")
 
 
 def main(argv):
@@ -153,6 +154,8 @@ def main(argv):
         section, rows = rxgrep_jobs.job_rxgrep_jobs(p, args.runs)
         text += section
         targets += rows
+    if "workbound" in wanted:
+        text += workbound.job_workbound(p)
     if "callgrind" in wanted:
         r = jobs.job_callgrind(p)
         text += report.callgrind_section(r)

@@ -221,7 +221,8 @@ bool known_overflow_fault(const fuzz::reference::Code* reference, const pattern:
 bool beyond_assured_steps(const pattern::Target& target, const pattern::MatchOutcome& got, const char* subject,
                           std::size_t length, std::size_t start, unsigned options) {
   if (got.status != pattern::MatchStatus::kWorkLimit) return false;
-  std::uint32_t assured = pattern::steps_assured(target.object->code, options, length, start);
+  std::uint32_t assured =
+      pattern::steps_assured(target.object->code, target.studied, options, subject, length, start);
   std::uint32_t work = pattern::limit(pattern::Limit::kWork);
   std::uint32_t most = pattern::limit(pattern::Limit::kMatch);
   pattern::set_limit(pattern::Limit::kWork, 0);

@@ -18,6 +18,9 @@
 // Control byte 1: exec letters, bit 0 b, bit 1 e, bit 2 g, bit 3 A (those
 // the JIT takes: A always goes to the interpreter).
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "fuzz/harness.h"
@@ -61,6 +64,15 @@ bool at_limit(const Answer& a) {
 
 bool operator==(const Answer& a, const Answer& b) { return a.status == b.status && a.offsets == b.offsets; }
 
+// FUZZ_WORK_COMPARE set: every attempt is made again without the work
+// bound (WORK 0), and a line on standard error says whether the two
+// answers are the same ("work-compare same"), differ where the unbounded
+// attempt took under a second ("work-compare differs"), or the unbounded
+// one took longer ("work-compare slow").  A count of the bound's effect
+// on short subjects, not a check: fuzz/README.md says how it is run.
+void compare_without_bound(const pattern::Target& target, const std::string& subject, std::size_t start,
+                           unsigned options, const Answer& bounded);
+
 Answer package_match(const pattern::Target& target, const std::string& subject, std::size_t start,
                      unsigned options) {
   std::size_t offsets[2 * kPairs];
@@ -70,6 +82,8 @@ Answer package_match(const pattern::Target& target, const std::string& subject, 
       pattern::match(target, subject.data(), subject.size(), start, options, offsets, kPairs);
   Answer answer{outcome.status, {}};
   if (outcome.status == pattern::MatchStatus::kMatch) answer.offsets.assign(offsets, offsets + 2 * outcome.pairs);
+  static const bool compare = std::getenv("FUZZ_WORK_COMPARE") != nullptr;
+  if (compare && pattern::limit(pattern::Limit::kWork) != 0) compare_without_bound(target, subject, start, options, answer);
   return answer;
 }
 
@@ -77,6 +91,19 @@ std::string show(const Answer& a) {
   std::string text = std::to_string(static_cast<int>(a.status)) + ":";
   for (std::size_t o : a.offsets) text += " " + (o == pattern::kUnset ? std::string("-") : std::to_string(o));
   return text;
+}
+
+void compare_without_bound(const pattern::Target& target, const std::string& subject, std::size_t start,
+                           unsigned options, const Answer& bounded) {
+  std::uint32_t work = pattern::limit(pattern::Limit::kWork);
+  pattern::set_limit(pattern::Limit::kWork, 0);
+  auto began = std::chrono::steady_clock::now();
+  Answer unbounded = package_match(target, subject, start, options);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  pattern::set_limit(pattern::Limit::kWork, work);
+  const char* verdict = seconds >= 1.0 ? "slow" : bounded == unbounded ? "same" : "differs";
+  std::fprintf(stderr, "work-compare %s %d %d %.3f\n", verdict, static_cast<int>(bounded.status),
+               static_cast<int>(unbounded.status), seconds);
 }
 
 [[noreturn]] void differ(const char* what, const std::string& text, std::size_t start, unsigned options,

@@ -66,6 +66,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -478,6 +480,42 @@ std::string ask_perl(const std::string& request) {
 
 std::string variable(const std::string& name) { return saa_host::variable(name).value_or("(unset)"); }
 
+// PCREExecAll's answer: its value, PCRELastError()'s first word and every
+// element of the stem.
+std::string all_matches(const std::string& handle, const std::string& subject) {
+  saa_host::drop_variables();
+  fuzz::Outcome all = fuzz::call(PCREExecAll, {{"M"}, {handle}, {subject}});
+  fuzz::Outcome why = fuzz::call(PCRELastError, {});
+  std::string text = all.result + " " + why.result.substr(0, why.result.find(' '));
+  if (all.result != "0") return text;
+  unsigned long count = std::stoul(variable("M.0"));
+  for (unsigned long i = 1; i <= count; ++i) {
+    std::string prefix = "M." + std::to_string(i) + ".";
+    unsigned long values = std::stoul(variable(prefix + "0"));
+    for (unsigned long j = 1; j <= values; ++j) text += " " + variable(prefix + std::to_string(j));
+    text += ";";
+  }
+  return text;
+}
+
+// FUZZ_WORK_COMPARE set: PCREExecAll at the default bound and without it
+// (WORK 0), and a line on standard error: "work-compare same", "differs"
+// where the unbounded call took under a second, "slow" where it took
+// longer, with the two answers' first words.  A count of the bound's
+// effect on short subjects, not a check: fuzz/README.md says how it is run.
+void compare_without_bound(const std::string& handle, const std::string& subject, const std::string& shown) {
+  std::string bounded = all_matches(handle, subject);
+  fuzz::call(PCRELimit, {{"WORK"}, {"0"}});
+  auto began = std::chrono::steady_clock::now();
+  std::string unbounded = all_matches(handle, subject);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  fuzz::call(PCRELimit, {{"WORK"}, {"DEFAULT"}});
+  const char* verdict = seconds >= 1.0 ? "slow" : bounded == unbounded ? "same" : "differs";
+  std::fprintf(stderr, "work-compare %s [%s] [%s] %.3f %s\n", verdict, bounded.substr(0, bounded.find(' ', 3)).c_str(),
+               unbounded.substr(0, unbounded.find(' ', 3)).c_str(), seconds, shown.c_str());
+  saa_host::drop_variables();
+}
+
 // The matches of "n s e s e ...;..." with only their own start and end.
 std::string extents(const std::string& matches) {
   std::string out;
@@ -554,7 +592,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // target, built with its sanitizers, past libFuzzer's 10 s timeout on
   // nested lazy repeats of empty alternatives.  A call that reaches it
   // proves nothing, as one that reaches another library limit.
-  static const bool limited = fuzz::call(PCRELimit, {{"WORK"}, {std::to_string(kWorkSteps)}}).code == 0;
+  // FUZZ_WORK_COMPARE set: the default bound instead, and PCREExecAll
+  // made again without it (compare_without_bound).
+  static const bool compare = std::getenv("FUZZ_WORK_COMPARE") != nullptr;
+  static const bool limited =
+      fuzz::call(PCRELimit, {{"WORK"}, {compare ? std::string("DEFAULT") : std::to_string(kWorkSteps)}}).code == 0;
   FUZZ_CHECK(limited);
 
   saa_host::drop_variables();
@@ -568,6 +610,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string handle;
     ~Release() { fuzz::call(PCREFree, {{handle}}); }
   } release{handle};
+
+  if (compare) compare_without_bound(handle, subject, "/" + built.text + "/" + flags + " on " + hex(subject));
 
   // PCREExecAll: "n s e ...;..." in Perl's zero-based offsets.
   fuzz::Outcome all = fuzz::call(PCREExecAll, {{"M"}, {handle}, {subject}});

@@ -32,6 +32,14 @@ struct CodeFacts {
   bool attempt_start = false;  // \G: see valid_runs.h
   bool block_searchable = false;  // see searchable_as_block
   std::size_t captures = 0;
+  // The characters one step of the library's match limit may compare, on
+  // the JIT and in the interpreter (see step_weight).
+  std::uint32_t jit_weight = 1;
+  std::uint32_t interpreter_weight = 1;
+  // The pattern's own match limit, (*LIMIT_MATCH=n) as the library read
+  // it; the largest value when it sets none.  No attempt takes more steps
+  // at a start, whatever limit it is given.
+  std::uint32_t own_match_limit = 0xFFFFFFFFu;
 };
 
 inline const CodeFacts& facts_of(const Code* code) noexcept { return *reinterpret_cast<const CodeFacts*>(code); }
@@ -143,6 +151,19 @@ inline bool steps_by_start(const Code* code) noexcept { return facts_of(code).by
 // without m, \A, \G first, as the library itself finds): every search of
 // it is one attempt, whether or not the caller asked for an anchored one.
 inline bool anchored_by_form(const Code* code) noexcept { return facts_of(code).anchored; }
+
+// The characters one step of an attempt's match limit may compare: 1 for
+// a pattern without counted repeats; for a{1000} 1000, since the library
+// matches the whole repeat in one step; for (?:a{1000}){500} the same 1000
+// on the JITs and in PCRE 8's interpreter, which count a step for every
+// copy of the group, and 500000 in PCRE2's interpreter, which counts
+// none for entering a group.  An attempt runs on the JIT when the pattern
+// has JIT code, the caller uses it (`use_match_data`) and the attempt is
+// not anchored by its options (`anchored`); else in the interpreter.
+inline std::uint32_t step_weight(const Code* code, bool use_match_data, bool anchored) noexcept {
+  const CodeFacts& facts = facts_of(code);
+  return facts.jit && use_match_data && !anchored ? facts.jit_weight : facts.interpreter_weight;
+}
 
 // Whether the library, moving its start past a \r, also passes a \n right
 // after it: \r\n is a newline of the pattern, which names neither.

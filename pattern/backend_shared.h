@@ -21,10 +21,17 @@ namespace pattern::backend {
 // the others; a \G in a comment or a quoted run is none).
 inline bool may_step_by_start(bool anchored, bool start_bound) { return !anchored && !start_bound; }
 
-// The facts the reading of the pattern gives.
-inline void set_reading_facts(CodeFacts& facts, const PatternReading& reading) {
+// The facts the reading of the pattern gives.  `counts_groups`: the
+// library's interpreter counts a step of its match limit for every group
+// it enters (PCRE 8), so that one step compares at most one item's count
+// of characters there, as on the JIT; PCRE2's counts steps only where it
+// keeps a place to backtrack to, so that a step may stand for every copy
+// of a counted group (step_weight).
+inline void set_reading_facts(CodeFacts& facts, const PatternReading& reading, bool counts_groups) {
   facts.attempt_start = reading.search_start;
   facts.block_searchable = !reading.line_context;
+  facts.jit_weight = static_cast<std::uint32_t>(reading.item_weight);
+  facts.interpreter_weight = static_cast<std::uint32_t>(counts_groups ? reading.item_weight : reading.nested_weight);
 }
 
 // The calling thread's last failed attempt: the library's code and, for

@@ -26,14 +26,41 @@ inline constexpr std::uint32_t kDefaultHeapLimitKiB = 64 * 1024;
 // the match limit, so that one start can use the whole match limit and the
 // call still has room for others.
 inline constexpr std::uint32_t kDefaultWorkLimit = 40000000;
+// At its default the budget grows by this much for every byte of subject a
+// call searches (each byte once where its searches cover the same text),
+// so that an ordinary search of a long text gets the work it needs: all
+// 12,800 matches of /<(\w+)>.*?<\/\1>/ in one 1 MB line of HTML with 200
+// unclosed <br> (some 100 million steps, some 250 million drawn taken
+// apart) need a budget of 200 to 250 million; 40 million and 384 a byte
+// give 440 million for a MB.  Every hostile search then still ends within
+// that budget's time: /(a+)+b/ over 1 MB of 20 a's, c and b repeated
+// gives WORKLIMIT after 1 s (PCRE 8) and 2.2 to 2.5 s (PCRE2).
+inline constexpr std::uint64_t kDefaultWorkPerByte = 384;
+// A call whose subjects hold at most this many bytes has, at the default,
+// at least twice what the library's own search costs with the match limit
+// at every start: so few starts cannot add up to much more than one start
+// at the match limit (16 bytes: 340 million steps, 1 to 3 s at worst),
+// and the bound then never changes an answer the library gives (the
+// differential fuzz found patterns on 12 bytes that need 3 to 10 million
+// steps at one start, past 40 million shared among 13 starts).
+inline constexpr std::uint64_t kShortSubject = 16;
 
 // Steps every start position may take without drawing on the work budget:
-// the library's own search is made with this limit first.  One that needs
+// the library's own search is made with this limit first.  The budget
+// counts a step by the characters it may compare (backend::step_weight):
+// an attempt whose steps weigh w takes kFreeSteps / w steps free (at least
+// one), and every step drawn from the budget costs w.  One that needs
 // more is made again with the budget shared among its starts; a start
-// that needs more than that share is tried alone with eight times as many,
-// each try's limit taken from the budget, up to the match limit.
+// that needs more than that share is tried alone with four times as many,
+// each try's limit taken from the budget, up to the match limit (four, not
+// eight: a start that needs 600,000 steps is charged 1.4 million, not 4.7
+// million).
 inline constexpr std::uint32_t kFreeSteps = 1000;
-inline constexpr std::uint32_t kStepGrowth = 8;
+inline constexpr std::uint32_t kStepGrowth = 4;
+// The characters a step may compare and still weigh one: a step of any
+// pattern compares some (a literal string is one step), and the budget's
+// figures were measured in such steps.  Only a larger count weighs more.
+inline constexpr std::uint32_t kPlainCompares = 32;
 
 // The limit `which` of the calling thread.
 std::uint32_t limit(Limit which) noexcept;
@@ -75,7 +102,8 @@ std::string_view failure_text() noexcept;
 // is taken apart start by start, each heavy start given more from the
 // budget, or, where its answer depends on where it began (\G, a verb, an
 // empty match refused at its start, as the compiled pattern and the
-// options tell), stopped.  An anchored search (by the options or the
+// options tell), stopped.  Every limit given to the library is in steps,
+// every draw on the budget in steps times their weight.  An anchored search (by the options or the
 // pattern's form) is its one start, given more from the budget.  kWorkLimit
 // when the budget is spent; the answer is the library's whenever no start
 // needs more than the share, and whenever the budget suffices for the
@@ -86,14 +114,26 @@ std::string_view failure_text() noexcept;
 MatchOutcome bounded_match(backend::Session& session, const char* subject, std::size_t length,
                            std::size_t start, unsigned options, std::size_t* offsets) noexcept;
 
+// The steps an attempt of `code` with `options` over `length` bytes takes
+// free (kFreeSteps divided by the weight of its steps).
+std::uint32_t free_steps(const backend::Code* code, bool use_match_data, unsigned options,
+                         std::size_t length) noexcept;
+
+// Whether every step of the pattern weighs one, whatever the subject.
+inline bool weighs_one(const backend::Code* code) noexcept {
+  const backend::CodeFacts& facts = backend::facts_of(code);
+  return facts.jit_weight <= kPlainCompares && facts.interpreter_weight <= kPlainCompares;
+}
+
 // Whether bounded_match would make the one library attempt with the match
 // limit `most` alone, as backend::match(session, ..., most) makes it (no
 // budget, or a match limit within the free steps): a loop of many searches
 // asks once and calls the library directly.
-bool bounded_by_library(const backend::Code* code, unsigned options, std::uint32_t most) noexcept;
+bool bounded_by_library(const backend::Code* code, bool use_match_data, unsigned options, std::size_t length,
+                        std::uint32_t most) noexcept;
 
 // The rest of bounded_match where the budget applies and its first
-// attempt, backend::match with kFreeSteps from `start`, reached the match
+// attempt, backend::match with free_steps from `start`, reached the match
 // limit: a loop that makes that first attempt itself continues here.
 MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char* subject, std::size_t length,
                                            std::size_t start, unsigned options, std::size_t* offsets) noexcept;
@@ -103,10 +143,12 @@ MatchOutcome bounded_match_past_free_steps(backend::Session& session, const char
 // the first search of a call still giving the library's own answer (with
 // the match limit) at the library's own cost: the match limit without a
 // budget; else the budget shared among the starts, at least kFreeSteps;
-// for an anchored search the largest try the budget pays for.  A search that needs more at some start
-// is taken apart or stopped with kWorkLimit.
-std::uint32_t steps_assured(const backend::Code* code, unsigned options, std::size_t length,
-                            std::size_t start) noexcept;
+// for an anchored search the largest try the budget pays for; in steps of
+// the search's weight.  A search that needs more at some start is taken
+// apart or stopped with kWorkLimit.  `subject` counts towards the budget
+// as a search of it does.
+std::uint32_t steps_assured(const backend::Code* code, bool use_match_data, unsigned options, const char* subject,
+                            std::size_t length, std::size_t start) noexcept;
 
 // The same search for a caller that makes one attempt and has no session
 // (backend::match_alone): a session is begun only when some start needs

@@ -9,9 +9,16 @@
 namespace pattern {
 namespace {
 
-std::uint32_t limit_of_fast_path() {
-  std::uint32_t most = limit(Limit::kMatch);
-  return limit(Limit::kWork) != 0 && most > kFreeSteps ? kFreeSteps : most;
+
+// What the cursor's attempts over its subject take free of the call's
+// budget, and whether the library's match limit alone bounds them.
+void set_free_steps(MatchCursor& cursor, bool use_match_data) {
+  const backend::Code* code = cursor.target->object->code;
+  const unsigned retry = cursor.options | exec_option::kNotEmptyAtStart | exec_option::kAnchored;
+  cursor.plain_by_library = bounded_by_library(code, use_match_data, cursor.options, cursor.length, cursor.match_limit);
+  cursor.retry_by_library = bounded_by_library(code, use_match_data, retry, cursor.length, cursor.match_limit);
+  cursor.plain_free = free_steps(code, use_match_data, cursor.options, cursor.length);
+  cursor.retry_free = free_steps(code, use_match_data, retry, cursor.length);
 }
 
 bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -140,10 +147,7 @@ MatchCursor start_matches(const Target& target, const char* subject, std::size_t
   cursor.crlf = backend::crlf_is_newline(target.object->code);
   cursor.finished = start_offset > cursor.length;
   cursor.match_limit = limit(Limit::kMatch);
-  const backend::Code* code = target.object->code;
-  cursor.plain_by_library = bounded_by_library(code, options, cursor.match_limit);
-  cursor.retry_by_library =
-      bounded_by_library(code, options | exec_option::kNotEmptyAtStart | exec_option::kAnchored, cursor.match_limit);
+  set_free_steps(cursor, target.studied);
   cursor.base_options = options;
   cursor.tolerant = (options & exec_option::kInvalidUtf) != 0 && cursor.utf8;
   cursor.plain = cursor.session;
@@ -162,6 +166,9 @@ void restart_matches(MatchCursor& cursor, const char* subject, std::size_t lengt
   cursor.retry = false;
   cursor.finished = start_offset > cursor.length;
   cursor.status = MatchStatus::kNoMatch;
+  // Only a pattern whose steps weigh more than one has free steps that
+  // depend on the subject's length.
+  if (!weighs_one(cursor.target->object->code)) set_free_steps(cursor, cursor.session.use_match_data);
   if (cursor.tolerant && !cursor.finished) settle_encoding(cursor);
 }
 
@@ -187,15 +194,17 @@ Step next_in_subject(MatchCursor& cursor, std::size_t& pairs) {
     }
     unsigned options = cursor.options | cursor.unchecked;
     bool by_library = cursor.plain_by_library;
+    std::uint32_t free = cursor.plain_free;
     if (cursor.retry) {
       options |= exec_option::kNotEmptyAtStart | exec_option::kAnchored;
       by_library = cursor.retry_by_library;
+      free = cursor.retry_free;
     }
     // bounded_match's answer, its tests of the limits made once per call:
     // the library's limit alone, or the free steps first and the budget
     // for a start that needs more.
     MatchOutcome outcome = backend::match(cursor.session, cursor.subject, cursor.length, cursor.offset, options,
-                                          cursor.offsets, by_library ? cursor.match_limit : kFreeSteps);
+                                          cursor.offsets, by_library ? cursor.match_limit : free);
     if (outcome.status == MatchStatus::kMatchLimit && !by_library) {
       outcome = bounded_match_past_free_steps(cursor.session, cursor.subject, cursor.length, cursor.offset, options,
                                               cursor.offsets);
@@ -262,7 +271,7 @@ Step count_matches(MatchCursor& cursor, unsigned long limit, unsigned long& coun
       unsigned long before = count;
       // A start that needs more than the free steps is left to next_match,
       // which draws them from the call's budget.
-      std::uint32_t steps = limit_of_fast_path();
+      std::uint32_t steps = cursor.plain_by_library ? cursor.match_limit : cursor.plain_free;
       MatchStatus status =
           backend::count_plain_matches(cursor.session, cursor.subject, cursor.length, cursor.offset,
                                        cursor.options | cursor.unchecked, limit == 0 ? 0 : limit - count, count,

@@ -40,9 +40,12 @@ struct MatchCursor {
   bool finished = false;
   // Read once from the thread's limits, which a call does not change: the
   // match limit, and whether a plain attempt and a retry after an empty
-  // match are each bounded by it alone (bounded_by_library).
+  // match are each bounded by it alone (bounded_by_library), and the steps
+  // each takes free of the call's budget (free_steps).
   bool plain_by_library = false;
   bool retry_by_library = false;
+  std::uint32_t plain_free = 0;
+  std::uint32_t retry_free = 0;
   std::uint32_t match_limit = 0;
   MatchStatus status = MatchStatus::kNoMatch;
   // The letter u with a UTF-8 pattern: a subject with invalid UTF-8 is

@@ -22,7 +22,12 @@ struct Frame {
   GroupKind kind;
   unsigned number;  // of a capturing group
   bool dot_star;    // holds . or \N repeated from zero without bound
+  std::uint64_t weight;  // the largest nested weight of what the group holds so far
 };
+
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+  return b != 0 && a > kMostWeight / b ? kMostWeight : a * b;
+}
 
 class Reader {
  public:
@@ -31,6 +36,12 @@ class Reader {
 
   PatternReading read() {
     while (at_ < text_.size()) item();
+    // Groups left open count as closed, as far as weights go.
+    while (!frames_.empty()) {
+      std::uint64_t inner = frames_.back().weight;
+      frames_.pop_back();
+      weigh(inner);
+    }
     return marks_;
   }
 
@@ -111,6 +122,53 @@ class Reader {
     return i < text_.size() && text_[i] == '}' ? i + 1 : from;
   }
 
+  // The count of a counted repeat {n} {n,} {n,m} at `from` (m, or n
+  // without m), 1 for any other quantifier or none.  Digits past the
+  // library's own bound (65535) read as kMostWeight: the library refuses
+  // such a count.
+  std::uint64_t count_at(std::size_t from) const {
+    // Read generously: {,m} and blanks inside the braces, which later
+    // PCRE2 releases take, as well.
+    if (from >= text_.size() || text_[from] != '{') return 1;
+    std::uint64_t most = 0;
+    bool number = false;
+    bool comma = false;
+    for (std::size_t i = from + 1; i < text_.size(); ++i) {
+      char c = text_[i];
+      if (c == '}') return number && most != 0 ? most : 1;
+      if (c == ' ' || c == '\t') continue;
+      if (c == ',' && !comma) {
+        comma = true;
+        continue;
+      }
+      if (c < '0' || c > '9') return 1;
+      std::uint64_t value = 0;
+      while (i < text_.size() && text_[i] >= '0' && text_[i] <= '9') {
+        value = value > kMostWeight / 10 ? kMostWeight : value * 10 + static_cast<std::uint64_t>(text_[i] - '0');
+        ++i;
+      }
+      --i;
+      number = true;
+      if (value > most) most = value;
+    }
+    return 1;
+  }
+
+  // A nested weight of something inside the innermost open group (or the
+  // pattern).
+  void weigh(std::uint64_t weight) {
+    if (weight > marks_.nested_weight) marks_.nested_weight = weight;
+    if (!frames_.empty() && weight > frames_.back().weight) frames_.back().weight = weight;
+  }
+
+  // After one item ending at at_: the count of what repeats it.
+  void repeated_item() {
+    if (at_ >= text_.size()) return;  // past a backslash that ends the pattern, too
+    std::uint64_t count = count_at(skip_nothing(at_));
+    if (count > marks_.item_weight) marks_.item_weight = count;
+    weigh(count);
+  }
+
   bool in_lookaround() const {
     for (const Frame& f : frames_) {
       if (f.kind == GroupKind::kLookaround) return true;
@@ -120,7 +178,7 @@ class Reader {
 
   void open(GroupKind kind) {
     if (kind == GroupKind::kCapture && in_lookaround()) marks_.capture_in_lookaround = true;
-    frames_.push_back(Frame{extended_, kind, kind == GroupKind::kCapture ? ++captures_ : 0, false});
+    frames_.push_back(Frame{extended_, kind, kind == GroupKind::kCapture ? ++captures_ : 0, false, 1});
     if (frames_.size() > marks_.nesting) marks_.nesting = frames_.size();
   }
 
@@ -157,13 +215,16 @@ class Reader {
 
   void close() {
     bool dot_star = false;
+    std::uint64_t inner = 1;
     if (!frames_.empty()) {
       extended_ = frames_.back().extended;
       dot_star = frames_.back().dot_star;
+      inner = frames_.back().weight;
       frames_.pop_back();
       if (dot_star && !frames_.empty()) frames_.back().dot_star = true;
     }
     std::size_t from = skip_nothing(at_);
+    weigh(times(inner, count_at(from)));
     std::size_t q = quantifier_end(from);
     if (q == from) return;
     // Read generously: what stands for nothing between the quantifier and
@@ -201,6 +262,16 @@ class Reader {
       marks_.newline_sequence = true;
     } else if (c == 'N' && peek() != '{') {
       dot();  // \N, any character but a newline, as . is
+    }
+    // What some escapes take in braces or brackets is part of the item,
+    // not a count: \x{41} \p{L} \g{-1} \k<n> \o{101}.
+    static constexpr std::string_view kWithArgument = "xopPgkN";
+    char open_with = peek();
+    if (c != 'Q' && kWithArgument.find(c) != std::string_view::npos &&
+        (open_with == '{' || open_with == '<' || open_with == '\'')) {
+      char closer = open_with == '{' ? '}' : open_with == '<' ? '>' : '\'';
+      std::size_t end = text_.find(closer, at_);
+      at_ = end == std::string_view::npos ? text_.size() : end + 1;
     }
   }
 
@@ -427,9 +498,11 @@ class Reader {
     switch (c) {
       case '\\':
         escape();
+        repeated_item();
         return;
       case '[':
         character_class();
+        repeated_item();
         return;
       case '(':
         group();
@@ -445,9 +518,11 @@ class Reader {
       case '.':
         ++at_;
         dot();
+        repeated_item();
         return;
       default:
         ++at_;
+        repeated_item();
         return;
     }
   }
@@ -485,6 +560,8 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
       all.newline_sequence |= one.newline_sequence;
       all.wide_class |= one.wide_class;
       if (one.nesting > all.nesting) all.nesting = one.nesting;
+      if (one.item_weight > all.item_weight) all.item_weight = one.item_weight;
+      if (one.nested_weight > all.nested_weight) all.nested_weight = one.nested_weight;
     }
   } catch (...) {
     // No memory for the group stack: every mark, so that nothing is trusted.
@@ -492,6 +569,7 @@ PatternReading read_pattern(std::string_view text, unsigned options) noexcept {
     all.search_start = all.line_context = all.empty_setting = true;
     all.atomic_group = all.newline_sequence = all.wide_class = all.possessive_dot_star = true;
     all.nesting = text.size();
+    all.item_weight = all.nested_weight = kMostWeight;
   }
   return all;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace pattern {
@@ -57,7 +58,23 @@ struct PatternReading {
   // The deepest nesting of groups: both libraries' compilers recurse once
   // per level on the machine stack.
   std::size_t nesting = 0;
+  // The largest count of a counted repeat of one item (a literal, class,
+  // dot, \X, \R, back reference...): a{1000} \X{50,1000} [cd]{7,} give
+  // 1000, 1000 and 7; 1 without one.  The libraries match such a repeat in
+  // one step of their match limit, so that one step may compare this many
+  // characters.
+  std::uint64_t item_weight = 1;
+  // The largest product of the counts of a counted repeat of one item and
+  // of the counted groups around it: (?:a{1000}){500} gives 500000.  A
+  // library that counts no step for entering a group (PCRE2's interpreter)
+  // may compare this many characters in one step.  Both saturate at
+  // kMostWeight.
+  std::uint64_t nested_weight = 1;
 };
+
+// Where the weights stop growing: beyond it every limit drawn from a
+// weight is one step anyway.
+inline constexpr std::uint64_t kMostWeight = 0xFFFFFFFFu;
 
 // Reads `text` with the package's compile options (the letter x matters)
 // the way the library does: \Q...\E is literal, a class is one item, white

@@ -247,9 +247,11 @@ Code* compile(std::string_view text, unsigned options, const unsigned char* tabl
     facts.crlf = crlf;
     facts.anchored = (compiled_options & PCRE_ANCHORED) != 0;
     facts.by_start = may_step_by_start(facts.anchored, start_bound);
-    set_reading_facts(facts, reading);
+    set_reading_facts(facts, reading, true);
     facts.skip_lf = crlf && has_cr_or_lf == 0;
     facts.captures = static_cast<std::size_t>(captures);
+    std::uint32_t own_limit = 0;
+    if (pcre_fullinfo(code, nullptr, PCRE_INFO_MATCHLIMIT, &own_limit) == 0) facts.own_match_limit = own_limit;
     auto* object = new (std::nothrow) Code{facts, code, extra, {}, {false, has_jit}};
     if (object != nullptr) {
       for (pcre_extra& bounded : object->bounded) std::memset(&bounded, 0, sizeof bounded);

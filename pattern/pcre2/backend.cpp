@@ -301,9 +301,11 @@ Code* compile_with(std::string_view text, unsigned options, const unsigned char*
   facts.crlf = crlf;
   facts.anchored = (all_options & PCRE2_ANCHORED) != 0;
   facts.by_start = may_step_by_start(facts.anchored, start_bound);
-  set_reading_facts(facts, reading);
+  set_reading_facts(facts, reading, false);
   facts.skip_lf = crlf && info_number(code, PCRE2_INFO_HASCRORLF) == 0;
   facts.captures = info_number(code, PCRE2_INFO_CAPTURECOUNT);
+  std::uint32_t own_limit = 0;
+  if (pcre2_pattern_info(code, PCRE2_INFO_MATCHLIMIT, &own_limit) == 0) facts.own_match_limit = own_limit;
   auto* object = new (std::nothrow) Code;
   char* source = nullptr;
   bool keep_source = facts.utf && extra == 0 && matches_invalid_utf();

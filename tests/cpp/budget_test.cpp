@@ -72,4 +72,44 @@ TEST(Budget, SearchStartMarkIsWhereTheLibraryReadsIt) {
   }
 }
 
+// The weights of a step: the largest count of a counted repeat of one
+// item, and its product with the counts of the counted groups around it,
+// as the library reads the pattern (braces an escape takes are no count,
+// nor a count in a comment or a quoted run).
+TEST(Budget, StepWeightsAreTheCountsOfRepeats) {
+  struct Row {
+    const char* text;
+    unsigned options;
+    std::uint64_t item;
+    std::uint64_t nested;
+  };
+  const Row rows[] = {
+      {"(a+)+b", 0, 1, 1},
+      {"a{1000}c", 0, 1000, 1000},
+      {"(?:a{1000}){500}c", 0, 1000, 500000},
+      {"(?:\\X{1000}){500}[cd]", 0, 1000, 500000},
+      {"(?:(?:a{100}){10}){50}", 0, 100, 50000},
+      {"[cd]{7,}x{2,30}", 0, 30, 30},
+      {"(?:ab){3}", 0, 1, 3},
+      {"\\d{1,3}(?:\\.\\d{1,3}){3}", 0, 3, 9},
+      {"\\x{41}\\p{L}\\g{1}(a)\\k<n>", 0, 1, 1},
+      {"\\p{L}{40}", 0, 40, 40},
+      {"\\Qa{9}\\E(?#{5}) ", pattern::compile_option::kExtended, 1, 1},
+      {"\\Qa{9}\\E(?#{5}) {6}", pattern::compile_option::kExtended, 6, 6},
+      {"\\Qab\\E{9}", 0, 9, 9},
+      {"(a){,12}", 0, 1, 12},
+      {"a{99999999999999999999}", 0, pattern::kMostWeight, pattern::kMostWeight},
+      {"((a{1000}){1000}){1000}", 0, 1000, 1000000000},
+      {"((a{1000}){1000}){5000}", 0, 1000, pattern::kMostWeight},
+      {"(?:a{20}", 0, 20, 20},
+      {"a{3}\\", 0, 3, 3},
+      {"\\x{41", 0, 1, 1},
+  };
+  for (const Row& row : rows) {
+    pattern::PatternReading reading = pattern::read_pattern(row.text, row.options);
+    EXPECT_EQ(reading.item_weight, row.item) << row.text;
+    EXPECT_EQ(reading.nested_weight, row.nested) << row.text;
+  }
+}
+
 }  // namespace

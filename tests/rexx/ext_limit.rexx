@@ -90,6 +90,29 @@ call edge_row 'a verb: bounded',            'WORK', 1, '/(a+)+b(*THEN)/', heavy3
 call edge_row 'a verb, cheap: the answer',  'WORK', 1, '/(a+)+b(*THEN)/', 'aaaacaab', 1, '', '0', '-'
 call edge_row 'anchored by its form: bounded', 'WORK', 1, '/^(a+)+b/', heavy3, 1, '', '-1', 'WORKLIMIT'
 call edge_row 'anchored by its form, within', 'WORK', 'DEFAULT', '/^(a+)+b/', 'aaaaaaaaaaaaaaaaaab', 1, '', '0', '-'
+/* Former bug: a step that compares a hundred characters counted as one,
+ * so that counted repeats ran without bound (tests/rexx/ext_limit_long.rexx
+ * has them over 1 MB).  A step now weighs the counts of its repeats:
+ * /(?:a{100}){50}c/ needs some 50 to 100 steps at every start of 20,000
+ * a's before bc (the c keeps the library's search for it from answering
+ * at once), each comparing up to 100 characters, which a budget of
+ * 100,000 does not pay for; without the bound, or with a match near, the
+ * library answers. */
+a20k = copies('a', 20000)'bc'
+call edge_row 'counted repeats weigh their counts', 'WORK', 100000, '/(?:a{100}){50}c/', a20k, 1, '', '-1', 'WORKLIMIT'
+call edge_row 'counted repeats, WORK 0', 'WORK', 0, '/(?:a{100}){50}c/', a20k, 1, '', '-1', '-'
+call edge_row 'counted repeats, a match', 'WORK', 100000, '/(?:a{100}){50}c/', copies('a', 5000)'c', 1, '', '0', '-'
+call edge_row 'one counted item, its answer', 'WORK', 'DEFAULT', '/a{1000}c/', a20k, 1, '', '-1', '-'
+/* On a short subject a step compares no more than the subject holds, and
+ * small counts weigh one: a search that needs millions of steps at its
+ * first start of 7 bytes gives the library's answer (the differential
+ * fuzz found a weight of 2 halving the share of each start). */
+/* Former bug (the differential fuzz): a pattern's own (*LIMIT_MATCH=n)
+ * below the match limit read as a start that needs more steps, which the
+ * budget then paid for until it was spent: WORKLIMIT where the library
+ * answers MATCHLIMIT (a budget of 10 million spent in four tries). */
+call edge_row 'the pattern''s own match limit', 'WORK', 10000000, '/(*LIMIT_MATCH=5000)(a+)+b/', heavy3, 1, '', '-1', 'MATCHLIMIT'
+call edge_row 'small counts on a short subject', 'WORK', 'DEFAULT', '/.*?(?>(.?.?.{0,2}|.?.?b?)+^)/ims', 'bb baaa', 1, '', '0', '-'
 call PCRELimit 'WORK', 'DEFAULT'
 
 /* The work bound changes no answer: searches in which some starts need
@@ -115,6 +138,13 @@ call same_row 'a start given',                    '/(a|b)*c/',        ab'd'ab'c'
 call same_row 'anchored pattern: not taken apart', '/(a|b)*c/A',      ab'c', 1, '-'
 call same_row 'groups of a match after heavy starts', '/((a)|(b))*c(d)?/', ab'xabcd', 1
 call same_row '\G in a comment is no \G',        '/(a|b)*c(?#\G)/', ab'xabc', 1
+/* Former bug (the differential fuzz): on 12 bytes the first start needs 3
+ * to 10 million steps on the JIT, more than 40 million shared among 13
+ * starts, and more than the match limit in the interpreter that the
+ * start-by-start search uses, so that the bound answered MATCHLIMIT where
+ * the library alone finds the match.  A call of at most 16 bytes has at
+ * least what the library's own search costs. */
+call same_row 'a short subject: the library''s own search', '/(.*?(?:(?:){2}|(?:|aa))(?:(?=a*?a*?.++)))*?$[ac]?+/ims', 'b'copies('a', 11), 1
 
 /* The limits are the calling thread's and stay from call to call until
  * set again. */
