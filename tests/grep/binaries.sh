@@ -91,13 +91,10 @@ run() {
   echo $? >"$work/status.$tool"
 }
 
-# row OPTIONS PATTERN: the same words to both, over the tree.
-row() {
-  rows=$((rows + 1))
-  # shellcheck disable=SC2086
-  run rx "$rxgrep" $1 -e "$2" tree
-  # shellcheck disable=SC2086
-  run gnu "$grep" -P $1 -e "$2" tree
+# judge WHAT: compares the last runs of rxgrep and grep (output, status,
+# messages with the program's name taken out) and reports WHAT on a
+# difference.
+judge() {
   sed 's/^rxgrep:/grep:/' "$work/err.rx" >"$work/err.rx.as-grep"
   sed "s|^$grep:|grep:|" "$work/err.gnu" >"$work/err.gnu.as-grep"
   if cmp -s "$work/out.rx" "$work/out.gnu" && cmp -s "$work/status.rx" "$work/status.gnu" &&
@@ -105,10 +102,20 @@ row() {
     return
   fi
   failures=$((failures + 1))
-  echo "FAIL ($LC_ALL): $1 -e $2"
+  echo "FAIL ($LC_ALL): $1"
   echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
   diff "$work/err.gnu.as-grep" "$work/err.rx.as-grep" | head -10 | sed 's/^/   stderr /'
   diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
+}
+
+# row OPTIONS PATTERN: the same words to both, over the tree.
+row() {
+  rows=$((rows + 1))
+  # shellcheck disable=SC2086
+  run rx "$rxgrep" $1 -e "$2" tree
+  # shellcheck disable=SC2086
+  run gnu "$grep" -P $1 -e "$2" tree
+  judge "$1 -e $2"
 }
 
 # row_stdin OPTIONS PATTERN FILE: the same with FILE of the tree as
@@ -119,17 +126,7 @@ row_stdin() {
   run rx sh -c '"$@" <"$0"' "tree/$3" "$rxgrep" $1 -e "$2"
   # shellcheck disable=SC2086
   run gnu sh -c '"$@" <"$0"' "tree/$3" "$grep" -P $1 -e "$2"
-  sed 's/^rxgrep:/grep:/' "$work/err.rx" >"$work/err.rx.as-grep"
-  sed "s|^$grep:|grep:|" "$work/err.gnu" >"$work/err.gnu.as-grep"
-  if cmp -s "$work/out.rx" "$work/out.gnu" && cmp -s "$work/status.rx" "$work/status.gnu" &&
-     cmp -s "$work/err.rx.as-grep" "$work/err.gnu.as-grep"; then
-    return
-  fi
-  failures=$((failures + 1))
-  echo "FAIL ($LC_ALL): $1 -e $2 < $3"
-  echo "   status rxgrep $(cat "$work/status.rx"), grep $(cat "$work/status.gnu")"
-  diff "$work/err.gnu.as-grep" "$work/err.rx.as-grep" | head -10 | sed 's/^/   stderr /'
-  diff -u "$work/out.gnu" "$work/out.rx" | head -20 | cat -A | cut -c1-200 | sed 's/^/   /'
+  judge "$1 -e $2 < $3"
 }
 
 # grep 3.10 and later (Debian 13's 3.11) count a line for ^$ in a file

@@ -95,43 +95,34 @@ call check 'name too long', PCREExecAll('M.', h, copies('a', 5000), , 'F') left(
 call check 'PCREExec refuses F', PCREExec('M.', h, 'a', , 'F'), '1'
 call check 'PCREGrep refuses F', PCREGrep('M.', h, 'X.', , 'F'), '1'
 
-/* out.0.4 of PCREGrepBlock with F: whether a block read held a NUL (grep
- * calls such a file binary).  late_nul has its NUL past the first block
- * of 1 MiB, so a search stopped by the limit in that block has not seen
- * it; a NUL after the stop in the same block has been seen.
- * label, file, pattern, letters, limit, then rc out.0 out.0.4. */
+/* The flags PCREGrepBlock sets with F.  out.0.4: whether a block read
+ * held a NUL (grep calls such a file binary).  late_nul has its NUL past
+ * the first block of 1 MiB, so a search stopped by the limit in that
+ * block has not seen it; a NUL after the stop in the same block has been
+ * seen.  out.0.5 (with u): whether a selected line is not valid UTF-8.
+ * label, element, file, pattern, letters, limit, then rc out.0 and the
+ * element. */
 address system 'rm -f late_nul'
 call charout 'late_nul', 'a'lf || copies('b'lf, 600000) || nul'a'lf
 call stream 'late_nul', 'C', 'CLOSE'
-nul_rows = 'no NUL;no_final;/a/;cF;;0 2 0',
-  ';a NUL, lines matched;nul;/a/;cF;;0 2 1',
-  ';a NUL, none matched;nul;/z/;cF;;-1 0 1',
-  ';a NUL after the stop, same block;nul;/a/;cF;1;0 1 1',
-  ';a NUL past the first block, stopped before;late_nul;/a/;cF;1;0 1 0',
-  ';a NUL past the first block, read;late_nul;/a/;cF;;0 2 1',
-  ';a block, not a file: unset;x;/x/;c;;0 1 G.0.4'
-do while nul_rows \== ''
-  parse var nul_rows label ';' name ';' pattern ';' letters ';' limit ';' expected ';' nul_rows
+flag_rows = 'no NUL;4;no_final;/a/;cF;;0 2 0',
+  ';a NUL, lines matched;4;nul;/a/;cF;;0 2 1',
+  ';a NUL, none matched;4;nul;/z/;cF;;-1 0 1',
+  ';a NUL after the stop, same block;4;nul;/a/;cF;1;0 1 1',
+  ';a NUL past the first block, stopped before;4;late_nul;/a/;cF;1;0 1 0',
+  ';a NUL past the first block, read;4;late_nul;/a/;cF;;0 2 1',
+  ';a block, not a file: unset;4;x;/x/;c;;0 1 G.0.4',
+  ';a bad line selected;5;bad_lines;/a/8;Fu;;0 4 1',
+  ';bad lines, none selected;5;bad_lines;/b$/8;Fu;;0 1 0',
+  ';stopped before the bad line;5;bad_lines;/a/8;Fu;1;0 1 0',
+  ';counted: no lines kept;5;bad_lines;/a/8;cFu;;0 4 0',
+  ';without u: unset;5;no_final;/a/;F;;0 2 G.0.5'
+do while flag_rows \== ''
+  parse var flag_rows label ';' element ';' name ';' pattern ';' letters ';' limit ';' expected ';' flag_rows
   call PCRECompile 'h', pattern
   drop g.
   r = PCREGrepBlock('G.', h, name, , letters, limit)
-  call check 'out.0.4:' label, r g.0 g.0.4, strip(expected)
-end
-
-/* out.0.5 of PCREGrepBlock with F and u: whether a selected line is not
- * valid UTF-8.  label, file, pattern, letters, limit, then rc out.0
- * out.0.5. */
-invalid_rows = 'a bad line selected;bad_lines;/a/8;Fu;;0 4 1',
-  ';bad lines, none selected;bad_lines;/b$/8;Fu;;0 1 0',
-  ';stopped before the bad line;bad_lines;/a/8;Fu;1;0 1 0',
-  ';counted: no lines kept;bad_lines;/a/8;cFu;;0 4 0',
-  ';without u: unset;no_final;/a/;F;;0 2 G.0.5'
-do while invalid_rows \== ''
-  parse var invalid_rows label ';' name ';' pattern ';' letters ';' limit ';' expected ';' invalid_rows
-  call PCRECompile 'h', pattern
-  drop g.
-  r = PCREGrepBlock('G.', h, name, , letters, limit)
-  call check 'out.0.5:' label, r g.0 g.0.5, strip(expected)
+  call check 'out.0.'element':' label, r g.0 g.0.element, strip(expected)
 end
 
 /* No permission: only a user without the power to read everything sees
