@@ -144,7 +144,12 @@ call same_row '\G in a comment is no \G',        '/(a|b)*c(?#\G)/', ab'xabc', 1
  * start-by-start search uses, so that the bound answered MATCHLIMIT where
  * the library alone finds the match.  A call of at most 16 bytes has at
  * least what the library's own search costs. */
+/* PCRE2 10.46's own search (Debian 13) needs more than the default match
+ * limit here, where 10.42 and PCRE 8 need less: the row runs at ten times
+ * it, at which the former bug still answered "-2". */
+call PCRELimit 'MATCH', 100000000
 call same_row 'a short subject: the library''s own search', '/(.*?(?:(?:){2}|(?:|aa))(?:(?=a*?a*?.++)))*?$[ac]?+/ims', 'b'copies('a', 11), 1
+call PCRELimit 'MATCH', 'DEFAULT'
 
 /* The limits are the calling thread's and stay from call to call until
  * set again. */
