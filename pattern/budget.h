@@ -31,11 +31,13 @@ inline constexpr std::uint32_t kDefaultWorkLimit = 40000000;
 // so that an ordinary search of a long text gets the work it needs: all
 // 12,800 matches of /<(\w+)>.*?<\/\1>/ in one 1 MB line of HTML with 200
 // unclosed <br> (some 100 million steps, some 250 million drawn taken
-// apart) need a budget of 200 to 250 million; 40 million and 384 a byte
-// give 440 million for a MB.  Every hostile search then still ends within
-// that budget's time: /(a+)+b/ over 1 MB of 20 a's, c and b repeated
-// gives WORKLIMIT after 1 s (PCRE 8) and 2.2 to 2.5 s (PCRE2).
-inline constexpr std::uint64_t kDefaultWorkPerByte = 384;
+// apart) need a budget of 225 to 250 million on both backends, PCRE2
+// 10.46 too; 40 million and 256 a byte give 308 million for a MB, a fifth
+// more than that.  Every hostile search then still ends well within 3 s:
+// /(a+)+b/ over 1 MB of 20 a's, c and b repeated gives WORKLIMIT after
+// 0.7 s (PCRE 8) and 1.8 s (PCRE2); 384 a byte took PCRE2 to 2.9-3.0 s on
+// a loaded machine.
+inline constexpr std::uint64_t kDefaultWorkPerByte = 256;
 // A call whose subjects hold at most this many bytes has, at the default,
 // at least twice what the library's own search costs with the match limit
 // at every start: so few starts cannot add up to much more than one start
